@@ -1,0 +1,471 @@
+// The disk image reader, on images built in code.
+#include "image/d88_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/d88_writer.h"
+#include "tests/support/tool_runner.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+using fixture::MakeSector;
+using fixture::Pattern;
+using fixture::Sector;
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  // Writes bytes to a file of the scratch directory and opens it.
+  void OpenBytes(const Bytes& bytes) {
+    const std::string path = scratch / "image.d88";
+    ASSERT_TRUE(fixture::WriteFile(path, bytes));
+    ASSERT_TRUE(image.Open(path.c_str()));
+  }
+  void OpenDisk(const Disk& disk) {
+    OpenBytes(fixture::BuildDisk(disk));
+    ASSERT_TRUE(image.SelectDisk(0));
+  }
+
+  fixture::ScratchDir scratch;
+  D88Image image;
+};
+
+Disk NamedDisk(const std::string& name, std::uint8_t mediaType) {
+  Disk disk;
+  disk.name = name;
+  disk.mediaType = mediaType;
+  disk.tracks[0] = {MakeSector(0, 0, 1, 1, 256, 1)};
+  return disk;
+}
+
+// --- Open: indexing the disks of a file --------------------------------------
+
+struct IndexCase {
+  const char* what;
+  Bytes file;
+  int diskCount;
+};
+
+Bytes WithDiskSize(Bytes disk, std::uint32_t size) {
+  for (int i = 0; i < 4; ++i) disk[0x1C + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  return disk;
+}
+
+Bytes Concat(std::vector<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST_F(ReaderTest, IndexesTheDisksOfAFile) {
+  const Bytes one = fixture::BuildDisk(NamedDisk("ONE", 0x10));
+  const IndexCase cases[] = {
+      {"an empty file holds no disk", {}, 0},
+      {"687 bytes hold no whole header", Bytes(687, 0), 0},
+      {"a bare 688-byte header is a disk", WithDiskSize(Bytes(688, 0), 688), 1},
+      {"one disk", one, 1},
+      {"two disks back to back", Concat({one, one}), 2},
+      {"bytes after the last disk that are no whole header", Concat({one, Bytes(100, 0)}), 1},
+      {"a size of 0 indexes the same header up to the limit", WithDiskSize(one, 0), 64},
+      {"65 disks: indexing stops at 64", Concat(std::vector<Bytes>(65, one)), 64},
+      {"a size of 2^31 puts the next disk out of reach", WithDiskSize(one, 0x80000000u), 1},
+      {"a size of 2^32 - 1 likewise", WithDiskSize(one, 0xFFFFFFFFu), 1},
+      {"a size pointing past the file's end", WithDiskSize(one, 0x7FFFFFFFu), 1},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    D88Image reader;
+    const std::string path = scratch / "index.d88";
+    ASSERT_TRUE(fixture::WriteFile(path, c.file));
+    ASSERT_TRUE(reader.Open(path.c_str()));
+    EXPECT_EQ(reader.DiskCount(), c.diskCount);
+  }
+}
+
+TEST_F(ReaderTest, EachIndexedDiskIsReadAtItsOwnOffset) {
+  Disk first = NamedDisk("FIRST", 0x10);
+  Disk second = NamedDisk("SECOND", 0x20);
+  second.tracks[0] = {MakeSector(0, 0, 1, 1, 256, 99)};
+  OpenBytes(fixture::BuildImage({first, second}));
+  ASSERT_EQ(image.DiskCount(), 2);
+
+  unsigned char data[256];
+  ASSERT_TRUE(image.SelectDisk(1));
+  EXPECT_STREQ(image.DiskName(), "SECOND");
+  EXPECT_EQ(image.MediaType(), 0x20);
+  ASSERT_EQ(image.ReadSector(0, 0, 0, 1, 1, data, 256), 256);
+  EXPECT_EQ(Bytes(data, data + 256), Pattern(99, 256));
+
+  ASSERT_TRUE(image.SelectDisk(0));
+  EXPECT_STREQ(image.DiskName(), "FIRST");
+  ASSERT_EQ(image.ReadSector(0, 0, 0, 1, 1, data, 256), 256);
+  EXPECT_EQ(Bytes(data, data + 256), Pattern(1, 256));
+}
+
+TEST_F(ReaderTest, OpenFailsOnlyForWhatCannotBeOpenedOrRead) {
+  EXPECT_FALSE(image.Open((scratch / "absent.d88").c_str()));
+  EXPECT_FALSE(image.Open(scratch.path().string().c_str())) << "a directory is not an image";
+  EXPECT_TRUE(image.Open(nullptr)) << "no path closes";
+  OpenBytes({});
+  EXPECT_EQ(image.DiskCount(), 0);
+  EXPECT_FALSE(image.SelectDisk(0));
+  EXPECT_EQ(image.MediaType(), -1);
+}
+
+TEST_F(ReaderTest, AFailedOpenLeavesNoFileButKeepsTheCounts) {
+  OpenDisk(NamedDisk("KEPT", 0x10));
+  ASSERT_FALSE(image.Open((scratch / "absent.d88").c_str()));
+  EXPECT_EQ(image.DiskCount(), 1);
+  EXPECT_EQ(image.MediaType(), 0x10);
+  unsigned char data[256];
+  EXPECT_EQ(image.ReadSector(0, 0, 0, 1, 1, data, 256), 0) << "no file is open";
+  EXPECT_FALSE(image.SelectDisk(0));
+  EXPECT_EQ(image.MediaType(), 0x10) << "SelectDisk with no file changes nothing";
+}
+
+TEST_F(ReaderTest, ClosingResetsCountAndMediaType) {
+  OpenDisk(NamedDisk("CLOSE", 0x10));
+  ASSERT_TRUE(image.Open(nullptr));
+  EXPECT_EQ(image.DiskCount(), 0);
+  EXPECT_EQ(image.MediaType(), -1);
+}
+
+// --- SelectDisk ----------------------------------------------------------------
+
+TEST_F(ReaderTest, AFreshReaderHasNoDisk) {
+  EXPECT_EQ(image.MediaType(), -1);
+  EXPECT_EQ(image.DiskCount(), 0);
+  EXPECT_STREQ(image.DiskName(), "");
+  EXPECT_FALSE(image.SelectDisk(0));
+}
+
+TEST_F(ReaderTest, SelectingAnIndexOutsideTheFileResetsTheSelection) {
+  OpenDisk(NamedDisk("RESET", 0x10));
+  for (int index : {1, -1, 64}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(image.SelectDisk(0));
+    EXPECT_FALSE(image.SelectDisk(index));
+    EXPECT_EQ(image.MediaType(), -1);
+    EXPECT_STREQ(image.DiskName(), "");
+    unsigned char data[256];
+    EXPECT_EQ(image.ReadSector(0, 0, 0, 1, 1, data, 256), 0) << "the old track table is not used";
+  }
+}
+
+TEST_F(ReaderTest, MediaTypeIsTheHeaderByte) {
+  for (int media : {0x00, 0x10, 0x20, 0x30, 0xFF}) {
+    SCOPED_TRACE(media);
+    OpenDisk(NamedDisk("M", static_cast<std::uint8_t>(media)));
+    EXPECT_EQ(image.MediaType(), media);
+  }
+}
+
+TEST_F(ReaderTest, DiskNameIsCutAtSixteenCharacters) {
+  struct NameCase {
+    const char* what;
+    std::string written;
+    const char* read;
+  } cases[] = {
+      {"an ordinary name", "FM7DISK", "FM7DISK"},
+      {"an empty name", "", ""},
+      {"exactly sixteen", "0123456789ABCDEF", "0123456789ABCDEF"},
+      {"a name running into the reserved bytes", "by_github_example", "by_github_exampl"},
+      {"a name with bytes after its terminator", std::string("AB\0CD", 5), "AB"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenDisk(NamedDisk(c.written, 0x10));
+    EXPECT_STREQ(image.DiskName(), c.read);
+  }
+}
+
+// --- ReadSector -------------------------------------------------------------------
+
+// One disk whose tracks each show one way a sector can be found or not.
+Disk SearchDisk() {
+  Disk disk;
+  disk.tracks[0] = {MakeSector(0, 0, 1, 1, 256, 1), MakeSector(0, 0, 2, 1, 256, 2)};
+  // Interleaved records, and IDs whose C and H have nothing to do with the index.
+  disk.tracks[1] = {MakeSector(40, 1, 3, 1, 256, 13), MakeSector(40, 1, 1, 1, 256, 11),
+                    MakeSector(40, 1, 2, 1, 256, 12)};
+  // A first header whose count is 0 ends the track before its ID is looked at.
+  disk.tracks[2] = {MakeSector(1, 0, 1, 1, 256, 21)};
+  disk.tracks[2][0].countField = 0;
+  // A sector found with no data.
+  disk.tracks[3] = {MakeSector(1, 1, 1, 3, 0, 31)};
+  // Each header's own count ends the scan: the second says it is the last.
+  disk.tracks[4] = {MakeSector(2, 0, 1, 1, 256, 41), MakeSector(2, 0, 2, 1, 256, 42),
+                    MakeSector(2, 0, 3, 1, 256, 43)};
+  disk.tracks[4][1].countField = 2;
+  // A count of 1 hides the record that follows.
+  disk.tracks[5] = {MakeSector(2, 1, 1, 1, 256, 51), MakeSector(2, 1, 2, 1, 256, 52)};
+  disk.tracks[5][0].countField = 1;
+  // Full 1,024-byte sectors, one with a different size code.
+  disk.tracks[6] = {MakeSector(3, 0, 1, 3, 1024, 61), MakeSector(3, 0, 2, 2, 1024, 62)};
+  // A data size field larger than the sector's nominal length is what is copied.
+  disk.tracks[7] = {MakeSector(3, 1, 1, 1, 300, 71)};
+  // The last index of the table.
+  disk.tracks[163] = {MakeSector(81, 1, 1, 3, 1024, 1631)};
+  return disk;
+}
+
+struct SectorCase {
+  const char* what;
+  int track, c, h, r, n, maximum;
+  int expected;            // bytes copied
+  std::uint32_t seed = 0;  // whose Pattern they are
+};
+
+TEST_F(ReaderTest, FindsASectorByItsFullId) {
+  OpenDisk(SearchDisk());
+  const SectorCase cases[] = {
+      {"first record", 0, 0, 0, 1, 1, 256, 256, 1},
+      {"second record", 0, 0, 0, 2, 1, 256, 256, 2},
+      {"found by ID, not by position", 1, 40, 1, 2, 1, 256, 256, 12},
+      {"first of an interleaved track", 1, 40, 1, 3, 1, 256, 256, 13},
+      {"C must match", 1, 41, 1, 2, 1, 256, 0},
+      {"H must match", 1, 40, 0, 2, 1, 256, 0},
+      {"N must match", 6, 3, 0, 2, 3, 1024, 0},
+      {"R not on the track", 0, 0, 0, 3, 1, 256, 0},
+      {"count 0 in the first header, ID matching", 2, 1, 0, 1, 1, 256, 0},
+      {"a found sector with no data", 3, 1, 1, 1, 3, 1024, 0},
+      {"scan ends where a header's own count says", 4, 2, 0, 3, 1, 256, 0},
+      {"record before the short count is found", 4, 2, 0, 2, 1, 256, 256, 42},
+      {"record beyond the first header's count", 5, 2, 1, 2, 1, 256, 0},
+      {"maximum cuts the copy", 6, 3, 0, 1, 3, 512, 512, 61},
+      {"maximum above the data size", 6, 3, 0, 1, 3, 4096, 1024, 61},
+      {"the data size field, not N, sets the length", 7, 3, 1, 1, 1, 4096, 300, 71},
+      {"maximum 0 reads nothing", 6, 3, 0, 1, 3, 0, 0},
+      {"negative maximum reads nothing", 6, 3, 0, 1, 3, -1, 0},
+      {"track 163 is searched", 163, 81, 1, 1, 3, 1024, 1024, 1631},
+      {"track 164 is out of the table", 164, 81, 1, 1, 3, 1024, 0},
+      {"negative track index", -1, 0, 0, 1, 1, 256, 0},
+      {"a missing track", 8, 0, 0, 1, 1, 256, 0},
+      {"an ID byte above 255 matches nothing", 0, 256, 0, 1, 1, 256, 0},
+      {"a negative ID matches nothing", 0, 0, 0, -255, 1, 256, 0},
+  };
+  for (const SectorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> data(4096, 0xEE);
+    const int got = image.ReadSector(c.track, c.c, c.h, c.r, c.n, data.data(), c.maximum);
+    ASSERT_EQ(got, c.expected);
+    if (got > 0) {
+      const Bytes pattern = Pattern(c.seed, static_cast<std::size_t>(got));
+      EXPECT_EQ(Bytes(data.begin(), data.begin() + got), pattern);
+    }
+    EXPECT_EQ(data[static_cast<std::size_t>(got)], 0xEE) << "nothing is written past the count";
+  }
+}
+
+struct OffsetCase {
+  const char* what;
+  std::optional<std::uint32_t> diskSize;  // the disk size field
+  std::uint32_t trackOffset;              // track 0's table entry
+  bool found;
+};
+
+TEST_F(ReaderTest, TrackOffsetsAreCheckedAgainstTheDiskSize) {
+  // Track 1 holds the sector; track 0's entry is pointed at it or elsewhere.
+  Disk base;
+  base.tracks[1] = {MakeSector(0, 0, 1, 1, 256, 7)};
+  const std::uint32_t at = fixture::TrackOffset(base, 1);
+  const OffsetCase cases[] = {
+      {"an entry inside the disk", std::nullopt, at, true},
+      {"an entry equal to the disk size is present", at, at, true},
+      {"an entry one past the disk size is missing", at - 1, at, false},
+      {"an entry of 0 is missing, not the header", std::nullopt, 0, false},
+      {"an entry negative as int32 is missing", std::nullopt, 0x80000000u + at, false},
+      {"a disk size negative as int32 hides every track", 0x80000000u, at, false},
+      {"an entry past the file's end", std::nullopt, 0x7FFFFFF0u, false},
+  };
+  for (const OffsetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Disk disk = base;
+    disk.diskSizeField = c.diskSize;
+    disk.trackOffsetFields[0] = c.trackOffset;
+    OpenDisk(disk);
+    unsigned char data[256];
+    EXPECT_EQ(image.ReadSector(0, 0, 0, 1, 1, data, 256), c.found ? 256 : 0);
+  }
+}
+
+TEST_F(ReaderTest, AFileCutShortYieldsWhatArrived) {
+  Disk disk;
+  disk.tracks[0] = {MakeSector(0, 0, 1, 3, 1024, 5), MakeSector(0, 0, 2, 3, 1024, 6)};
+  const Bytes whole = fixture::BuildDisk(disk);
+  const std::size_t secondHeader = 688 + 16 + 1024;
+  struct CutCase {
+    const char* what;
+    std::size_t length;
+    int r;
+    int expected;
+  } cases[] = {
+      {"cut inside the first sector's data", 688 + 16 + 300, 1, 300},
+      {"cut inside the second header", secondHeader + 10, 2, 0},
+      {"cut right after the second header", secondHeader + 16, 2, 0},
+      {"cut inside the second sector's data", secondHeader + 16 + 1000, 2, 1000},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenBytes(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length)));
+    ASSERT_TRUE(image.SelectDisk(0));
+    std::vector<unsigned char> data(1024);
+    ASSERT_EQ(image.ReadSector(0, 0, 0, c.r, 3, data.data(), 1024), c.expected);
+    const Bytes pattern = Pattern(static_cast<std::uint32_t>(4 + c.r), 1024);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + c.expected, pattern.begin()));
+  }
+}
+
+// --- ReadSectors --------------------------------------------------------------------
+
+// Tracks 114 to 117, each with R 1 to 7 of 1,024 bytes, whose C and H are
+// the ones a run moving from track to track produces.
+Disk RunDisk() {
+  Disk disk;
+  const struct {
+    int track, c, h;
+  } tracks[] = {{114, 28, 0}, {115, 28, 1}, {116, 29, 0}, {117, 29, 1}};
+  for (const auto& t : tracks) {
+    for (int r = 1; r <= 7; ++r) {
+      disk.tracks[t.track].push_back(
+          MakeSector(t.c, t.h, r, 3, 1024, static_cast<std::uint32_t>(t.track * 16 + r)));
+    }
+  }
+  return disk;
+}
+
+Bytes Sectors(std::vector<std::pair<int, int>> trackAndR) {
+  Bytes out;
+  for (const auto& [track, r] : trackAndR) {
+    const Bytes data = Pattern(static_cast<std::uint32_t>(track * 16 + r), 1024);
+    out.insert(out.end(), data.begin(), data.end());
+  }
+  return out;
+}
+
+struct RunCase {
+  const char* what;
+  int track, c, h, r, n, length;
+  int expected;
+  Bytes data;  // the first `expected` bytes the run delivers
+};
+
+TEST_F(ReaderTest, ReadsRunsOfSectorsAcrossTracks) {
+  Disk disk = RunDisk();
+  // Track 117 lacks R 2 and its R 3 is short.
+  auto& t117 = disk.tracks[117];
+  t117.erase(t117.begin() + 1);
+  t117[1].data.resize(512);
+  OpenDisk(disk);
+  image.SetSectorRange(1, 5);
+  const RunCase cases[] = {
+      {"within a track", 115, 28, 1, 1, 3, 3072, 3072, Sectors({{115, 1}, {115, 2}, {115, 3}})},
+      {"a last chunk shorter than a sector", 115, 28, 1, 1, 3, 2500, 2500,
+       Sectors({{115, 1}, {115, 2}, {115, 3}})},
+      {"from H 1 past R 5: next track, next C, H 0, R 1", 115, 28, 1, 5, 3, 2048, 2048,
+       Sectors({{115, 5}, {116, 1}})},
+      {"from H 0 past R 5: next track, same C, H 1", 114, 28, 0, 5, 3, 2048, 2048,
+       Sectors({{114, 5}, {115, 1}})},
+      {"across three tracks", 114, 28, 0, 5, 3, 7168, 7168,
+       Sectors({{114, 5}, {115, 1}, {115, 2}, {115, 3}, {115, 4}, {115, 5}, {116, 1}})},
+      {"R above the range never leaves the track", 115, 28, 1, 6, 3, 3072, 2048,
+       Sectors({{115, 6}, {115, 7}})},
+      {"a missing second sector stops after one chunk", 117, 29, 1, 1, 3, 3072, 1024,
+       Sectors({{117, 1}})},
+      {"a missing first sector delivers nothing", 117, 29, 1, 2, 3, 1024, 0, {}},
+      {"a short sector is not counted", 117, 29, 1, 3, 3, 2048, 0, {}},
+      {"a short sector that covers a short last chunk counts", 117, 29, 1, 3, 3, 500, 500,
+       Pattern(117 * 16 + 3, 500)},
+      {"length 0", 115, 28, 1, 1, 3, 0, 0, {}},
+      {"negative length", 115, 28, 1, 1, 3, -1024, 0, {}},
+      {"size code 24 reads nothing", 115, 28, 1, 1, 24, 1024, 0, {}},
+      {"negative size code reads nothing", 115, 28, 1, 1, -1, 1024, 0, {}},
+      {"the wrong size code finds nothing", 115, 28, 1, 1, 2, 1024, 0, {}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> data(8192, 0xEE);
+    const int got = image.ReadSectors(c.track, c.c, c.h, c.r, c.n, data.data(), c.length);
+    ASSERT_EQ(got, c.expected);
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + got),
+              Bytes(c.data.begin(), c.data.begin() + got));
+  }
+}
+
+TEST_F(ReaderTest, AShortSectorLeavesItsBytesPastTheCount) {
+  Disk disk = RunDisk();
+  disk.tracks[115][1].data.resize(100);  // R 2
+  OpenDisk(disk);
+  image.SetSectorRange(1, 5);
+  std::vector<unsigned char> data(2048, 0xEE);
+  ASSERT_EQ(image.ReadSectors(115, 28, 1, 1, 3, data.data(), 2048), 1024);
+  const Bytes r2 = Pattern(115 * 16 + 2, 100);
+  EXPECT_TRUE(std::equal(r2.begin(), r2.end(), data.begin() + 1024));
+  EXPECT_EQ(data[1024 + 100], 0xEE);
+}
+
+TEST_F(ReaderTest, TheDefaultRangeEndsATrackAtSixteen) {
+  Disk disk;
+  disk.tracks[0] = {MakeSector(0, 0, 16, 1, 256, 1)};
+  disk.tracks[1] = {MakeSector(0, 1, 1, 1, 256, 2)};
+  OpenDisk(disk);
+  unsigned char data[512];
+  EXPECT_EQ(image.ReadSectors(0, 0, 0, 16, 1, data, 512), 512);
+}
+
+TEST_F(ReaderTest, NextSectorWalksTheRange) {
+  image.SetSectorRange(1, 5);
+  struct NextCase {
+    const char* what;
+    SectorAddress at, next;
+  } cases[] = {
+      {"inside a track", {115, 28, 1, 3}, {115, 28, 1, 4}},
+      {"past the last on head 1", {115, 28, 1, 5}, {116, 29, 0, 1}},
+      {"past the last on head 0", {20, 5, 0, 5}, {21, 5, 1, 1}},
+      {"any non-zero head counts as head 1", {9, 4, 7, 5}, {10, 5, 0, 1}},
+      {"above the range", {115, 28, 1, 6}, {115, 28, 1, 7}},
+  };
+  for (const NextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SectorAddress next = image.NextSector(c.at);
+    EXPECT_EQ(next.track, c.next.track);
+    EXPECT_EQ(next.c, c.next.c);
+    EXPECT_EQ(next.h, c.next.h);
+    EXPECT_EQ(next.r, c.next.r);
+  }
+}
+
+// --- ReadTrackIds ---------------------------------------------------------------------
+
+TEST_F(ReaderTest, ListsTheIdsOfATrackInRecordOrder) {
+  OpenDisk(SearchDisk());
+  struct IdsCase {
+    const char* what;
+    int track;
+    int capacity;
+    Bytes ids;
+  } cases[] = {
+      {"interleaved records in file order", 1, 64, {40, 1, 3, 1, 40, 1, 1, 1, 40, 1, 2, 1}},
+      {"capacity for two IDs and a part", 1, 11, {40, 1, 3, 1, 40, 1, 1, 1}},
+      {"capacity below one ID", 1, 3, {}},
+      {"negative capacity", 1, -4, {}},
+      {"a header's own count ends the list", 4, 64, {2, 0, 1, 1, 2, 0, 2, 1}},
+      {"count 0 lists nothing", 2, 64, {}},
+      {"a missing track", 8, 64, {}},
+      {"out of the table", 164, 64, {}},
+  };
+  for (const IdsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> ids(64, 0xEE);
+    const int got = image.ReadTrackIds(c.track, ids.data(), c.capacity);
+    EXPECT_EQ(Bytes(ids.begin(), ids.begin() + got), c.ids);
+  }
+}
+
+}  // namespace

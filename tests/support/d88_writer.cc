@@ -1,0 +1,105 @@
+#include "tests/support/d88_writer.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace fixture {
+namespace {
+
+void Put16(Bytes& out, std::size_t at, std::uint32_t value) {
+  out[at] = static_cast<std::uint8_t>(value);
+  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+Bytes BuildTrack(const std::vector<Sector>& sectors) {
+  Bytes out;
+  for (const Sector& sector : sectors) {
+    Bytes header(kSectorHeaderSize, 0);
+    header[0] = sector.c;
+    header[1] = sector.h;
+    header[2] = sector.r;
+    header[3] = sector.n;
+    Put16(header, 0x04, sector.countField.value_or(static_cast<std::uint16_t>(sectors.size())));
+    Put16(header, 0x0E, sector.sizeField.value_or(static_cast<std::uint16_t>(sector.data.size())));
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), sector.data.begin(), sector.data.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+Bytes Pattern(std::uint32_t seed, std::size_t size) {
+  Bytes out(size);
+  std::uint32_t state = seed * 2654435761u + 0x9E3779B9u;
+  for (std::size_t i = 0; i < size; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    out[i] = static_cast<std::uint8_t>(state >> 24);
+  }
+  return out;
+}
+
+Sector MakeSector(int c, int h, int r, int n, std::size_t size, std::uint32_t seed) {
+  Sector sector;
+  sector.c = static_cast<std::uint8_t>(c);
+  sector.h = static_cast<std::uint8_t>(h);
+  sector.r = static_cast<std::uint8_t>(r);
+  sector.n = static_cast<std::uint8_t>(n);
+  sector.data = Pattern(seed, size);
+  return sector;
+}
+
+std::uint32_t TrackOffset(const Disk& disk, int index) {
+  std::uint32_t offset = kHeaderSize;
+  for (const auto& [trackIndex, sectors] : disk.tracks) {
+    if (trackIndex == index) return offset;
+    offset += static_cast<std::uint32_t>(BuildTrack(sectors).size());
+  }
+  return 0;
+}
+
+Bytes BuildDisk(const Disk& disk) {
+  Bytes out(kHeaderSize, 0);
+  for (std::size_t i = 0; i < disk.name.size() && i < 0x1B; ++i) {
+    out[i] = static_cast<std::uint8_t>(disk.name[i]);
+  }
+  out[0x1B] = disk.mediaType;
+  for (const auto& [index, sectors] : disk.tracks) {
+    if (index >= 0 && index < 164) Put32(out, 0x20 + 4 * index, static_cast<std::uint32_t>(out.size()));
+    const Bytes track = BuildTrack(sectors);
+    out.insert(out.end(), track.begin(), track.end());
+  }
+  for (const auto& [index, offset] : disk.trackOffsetFields) Put32(out, 0x20 + 4 * index, offset);
+  Put32(out, 0x1C, disk.diskSizeField.value_or(static_cast<std::uint32_t>(out.size())));
+  return out;
+}
+
+Bytes BuildImage(const std::vector<Disk>& disks) {
+  Bytes out;
+  for (const Disk& disk : disks) {
+    const Bytes bytes = BuildDisk(disk);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::optional<Bytes> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace fixture

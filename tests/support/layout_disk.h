@@ -1,0 +1,46 @@
+// Test disks that hold the layout the tool knows: the tracks where PROG,
+// DATA and the MUS files lie, each with sectors R 1 to 5 of 1,024 bytes
+// (N 3) whose contents are distinct patterns.
+#ifndef D88CUT_TESTS_SUPPORT_LAYOUT_DISK_H_
+#define D88CUT_TESTS_SUPPORT_LAYOUT_DISK_H_
+
+#include "tests/support/d88_writer.h"
+
+namespace fixture {
+
+enum class Edition { k2DD, k2D };
+
+// A track of the layout: its index on each edition and the C, H of its IDs.
+struct LayoutTrack {
+  int track2dd;
+  int track2d;
+  int c;
+  int h;
+  int Index(Edition edition) const { return edition == Edition::k2DD ? track2dd : track2d; }
+};
+
+inline constexpr LayoutTrack kProgTrack = {17, 9, 4, 1};
+inline constexpr LayoutTrack kDataTrack = {20, 10, 5, 0};
+inline constexpr LayoutTrack kMusTrack = {115, 57, 28, 1};
+inline constexpr LayoutTrack kMusNextTrack = {116, 58, 29, 0};  // where MUS03 runs on to
+inline constexpr LayoutTrack kLayoutTracks[] = {kProgTrack, kDataTrack, kMusTrack, kMusNextTrack};
+
+constexpr int kLayoutSectorSize = 1024;
+
+// The complete disk of an edition. Sector contents depend only on the
+// layout track and R, so both editions hold the same files.
+Disk LayoutDisk(Edition edition);
+
+// The sector R of a layout track in disk, or null.
+Sector* FindSector(Disk& disk, const LayoutTrack& track, Edition edition, int r);
+
+// Takes sector R of a layout track out of disk.
+void RemoveSector(Disk& disk, const LayoutTrack& track, Edition edition, int r);
+
+// The data of sectors R first to last of a layout track in the complete
+// disk, back to back.
+Bytes LayoutSectors(const LayoutTrack& track, int first, int last);
+
+}  // namespace fixture
+
+#endif  // D88CUT_TESTS_SUPPORT_LAYOUT_DISK_H_

@@ -1,0 +1,58 @@
+// Runs the built d88cut as a user would: as its own process, in a directory
+// of the test's, with standard output and standard error captured apart.
+//
+// The tool under test comes from the environment: D88CUT_TOOL is its path,
+// D88CUT_LAUNCHER an optional program that starts it (an emulator for a
+// cross build), and D88CUT_CONSOLE_CRLF=1 says that its console lines end in
+// CR LF, as a Windows program's text-mode streams write them.
+#ifndef D88CUT_TESTS_SUPPORT_TOOL_RUNNER_H_
+#define D88CUT_TESTS_SUPPORT_TOOL_RUNNER_H_
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+// A directory of its own under the system's temporary directory, removed
+// with everything in it when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return root; }
+  std::string operator/(const std::string& name) const { return (root / name).string(); }
+
+ private:
+  std::filesystem::path root;
+};
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;  // standard output, with CR LF already turned into LF
+  std::string err;  // standard error, likewise
+};
+
+struct RunOptions {
+  std::optional<long> fileSizeLimit;  // bytes a file written by the tool may reach
+};
+
+// Runs the tool with args (argv[0] is the tool's path) in directory cwd.
+ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                const RunOptions& options = {});
+
+// The tool's path, as the program name it gets in argv[0].
+std::string ToolPath();
+
+// True when the tool is a Windows build run through a launcher.
+bool ToolIsWindowsBuild();
+
+// The regular files in dir, by name, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir);
+
+}  // namespace fixture
+
+#endif  // D88CUT_TESTS_SUPPORT_TOOL_RUNNER_H_

@@ -1,0 +1,97 @@
+// The extraction plan: where PROG, DATA and MUS00 to MUS03 lie on the 2D and
+// 2DD editions of the disk, which bytes of those sectors make up each file,
+// and the walk that cuts them into the current directory.
+//
+// Every sector of the layout has size code N = 3 (1,024 bytes) and a track
+// holds R 1 to 5, so a run past R 5 goes on at R 1 of the next track index.
+// The sector IDs are the same on both editions; only the track index in the
+// file differs.
+#ifndef D88CUT_TOOL_EXTRACTION_PLAN_H_
+#define D88CUT_TOOL_EXTRACTION_PLAN_H_
+
+#include <cstdint>
+
+#include "image/d88_image.h"
+
+constexpr int kPlanSizeCode = 3;    // 128 << 3 = 1,024-byte sectors
+constexpr int kPlanFirstSector = 1;  // R of a track's first sector
+constexpr int kPlanLastSector = 5;   // R of a track's last sector
+constexpr int kExtractBufferSize = 819200;  // a whole 2DD disk: 80 x 2 x 5 x 1,024
+
+// Bytes of a span that go to the file, counted from the span's first byte.
+struct Slice {
+  std::int32_t offset;
+  std::int32_t length;
+};
+
+// A file read whole or not at all: its first sector and how far to read.
+struct Span {
+  const char* name;
+  std::int32_t track2dd;  // track index on the 2DD edition
+  std::int32_t track2d;   // track index on the 2D edition
+  std::int32_t c;
+  std::int32_t h;
+  std::int32_t r;
+  std::int32_t length;
+};
+
+// PROG: sectors R 2 to 5 of C 4, H 1. After a 7-byte lead come sixteen
+// records of 255 bytes, each followed by 4 bytes that are not part of the
+// file. The last record runs 51 bytes past the 4,096 read; those are zeros.
+inline constexpr Span kProgSpan = {"PROG", 17, 9, 4, 1, 2, 4096};
+inline constexpr Slice kProgSlices[] = {
+    {7, 255},    {266, 255},  {525, 255},  {784, 255},  {1043, 255}, {1302, 255},
+    {1561, 255}, {1820, 255}, {2079, 255}, {2338, 255}, {2597, 255}, {2856, 255},
+    {3115, 255}, {3374, 255}, {3633, 255}, {3892, 255},
+};
+
+// DATA: sectors R 1 to 5 of C 5, H 0. The file lies wholly in R 1 and R 2;
+// R 3 to 5 must be there all the same, or the disk is not taken for the one
+// this plan describes.
+inline constexpr Span kDataSpan = {"DATA", 20, 10, 5, 0, 1, 5120};
+inline constexpr Slice kDataSlices[] = {
+    {303, 238}, {545, 255}, {804, 255}, {1063, 255}, {1322, 255}, {1581, 213},
+};
+
+// A MUS file: written when at least its first sector is there.
+struct CutEntry {
+  std::int32_t track;  // track index on the 2DD edition; 0 ends the table
+  std::int32_t c;
+  std::int32_t h;
+  std::int32_t r;
+  std::int32_t offset;
+  std::int32_t length;
+};
+
+// The 2DD indices do not follow 4 x C + H here (that gives 113): the music
+// lies on track 115. On 2D the index is H + 2 x C, which gives 57.
+inline constexpr CutEntry kMusTable[] = {
+    {115, 28, 1, 1, 0, 1024},  // MUS00: R 1
+    {115, 28, 1, 2, 0, 1024},  // MUS01: R 2
+    {115, 28, 1, 3, 0, 2048},  // MUS02: R 3, R 4
+    {115, 28, 1, 5, 0, 2048},  // MUS03: R 5, then C 29, H 0, R 1 on the next track
+    {0, 0, 0, 0, 0, 0},
+};
+
+// What became of one planned file.
+enum class CutOutcome {
+  kCut,          // the file was written
+  kNotCut,       // its sectors were not there; nothing was written
+  kWriteFailed,  // it was read, but writing the file failed
+};
+
+// Reads the sectors of `length` bytes from sector (c, h, r, n) of track and
+// writes `length` bytes from offset of them to the file `name`, also when
+// only the first sector could be read (the rest is then zero bytes).
+// Returns kCut, kNotCut when not even the first sector is there, or
+// kWriteFailed.
+CutOutcome CutFile(D88Image& image, const char* name, int track, int c, int h, int r, int n,
+                   int offset, int length);
+
+// Cuts PROG, DATA and MUS00 to MUS03, in that order, from the selected disk
+// of image, whose media type is 2D or 2DD; the image's sector range must be
+// the plan's. Returns false when any file that was read could not be
+// written, true otherwise, whatever the disk held.
+bool RunExtractionPlan(D88Image& image, int mediaType);
+
+#endif  // D88CUT_TOOL_EXTRACTION_PLAN_H_
