@@ -1,0 +1,119 @@
+// The command line, the media check and the exit codes, as a user meets them:
+// the built tool run in a fresh directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/d88_writer.h"
+#include "tests/support/layout_disk.h"
+#include "tests/support/tool_runner.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+
+const std::string kOpenFailure =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB"
+    "\x82\xDC\x82\xB9\x82\xF1\x2E\x0A";
+const std::string kUnsupportedDisk =
+    "\x32\x44\x44\x28\x32\x44\x29\x94\xC5\x82\xB5\x82\xA9\x91\xCE\x89\x9E\x82\xB5\x82\xC4\x82\xA2"
+    "\x82\xDC\x82\xB9\x82\xF1\x2E\x0A";
+
+// What a run on a 2D or 2DD disk that holds none of the planned sectors
+// says on standard error, one line per file.
+std::string NothingToCut(bool is2d) {
+  const std::string prog = is2d ? "9" : "17";
+  const std::string data = is2d ? "10" : "20";
+  const std::string mus = is2d ? "57" : "115";
+  return "d88cut: PROG not cut: track " + prog + ", sector C 4, H 1, R 2 is missing or short\n" +
+         "d88cut: DATA not cut: track " + data + ", sector C 5, H 0, R 1 is missing or short\n" +
+         "d88cut: MUS00 not cut: track " + mus + ", sector C 28, H 1, R 1 is missing or short\n" +
+         "d88cut: MUS01 not cut: track " + mus + ", sector C 28, H 1, R 2 is missing or short\n" +
+         "d88cut: MUS02 not cut: track " + mus + ", sector C 28, H 1, R 3 is missing or short\n" +
+         "d88cut: MUS03 not cut: track " + mus + ", sector C 28, H 1, R 5 is missing or short\n";
+}
+
+Disk EmptyDisk(std::uint8_t mediaType) {
+  Disk disk;
+  disk.mediaType = mediaType;
+  return disk;
+}
+
+struct CommandCase {
+  const char* what;
+  // Puts what the case needs into the input directory; returns the arguments.
+  std::function<std::vector<std::string>(const std::filesystem::path& in)> prepare;
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::vector<std::string> WithImage(const std::filesystem::path& in, const Bytes& bytes) {
+  fixture::WriteFile((in / "disk.d88").string(), bytes);
+  return {"../in/disk.d88"};
+}
+
+TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
+  const CommandCase cases[] = {
+      {"no argument: usage", [](auto&) { return std::vector<std::string>{}; }, 1,
+       "", "Usage: " + fixture::ToolPath() + " [d88file]\n"},
+      {"two arguments: usage",
+       [](auto& in) {
+         WithImage(in, fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)));
+         return std::vector<std::string>{"../in/disk.d88", "../in/disk.d88"};
+       },
+       1, "", "Usage: " + fixture::ToolPath() + " [d88file]\n"},
+      {"a file that does not exist",
+       [](auto&) { return std::vector<std::string>{"../in/absent.d88"}; }, 1, "", kOpenFailure},
+      {"a directory",
+       [](auto&) { return std::vector<std::string>{"../in"}; }, 1, "", kOpenFailure},
+      {"an empty file holds no disk", [](auto& in) { return WithImage(in, {}); }, 2, "",
+       kUnsupportedDisk},
+      {"687 bytes hold no whole header", [](auto& in) { return WithImage(in, Bytes(687, 0)); }, 2,
+       "", kUnsupportedDisk},
+      {"a 2HD disk",
+       [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x20))); }, 2, "",
+       kUnsupportedDisk},
+      {"a 1DD disk (0x30)",
+       [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x30))); }, 2, "",
+       kUnsupportedDisk},
+      {"a 2HD first disk before a 2DD one",
+       [](auto& in) {
+         return WithImage(in, fixture::BuildImage({EmptyDisk(0x20), EmptyDisk(0x10)}));
+       },
+       2, "", kUnsupportedDisk},
+      {"an empty 2DD disk: nothing to cut, and it says why", [](auto& in) {
+         return WithImage(in, fixture::BuildDisk(EmptyDisk(0x10)));
+       },
+       0, "", NothingToCut(false)},
+      {"an empty 2D disk", [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x00))); },
+       0, "", NothingToCut(true)},
+      {"only the first disk counts: a 2DD disk before a 2HD one",
+       [](auto& in) {
+         return WithImage(in, fixture::BuildImage({EmptyDisk(0x10), EmptyDisk(0x20)}));
+       },
+       0, "", NothingToCut(false)},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::ScratchDir scratch;
+    const auto in = scratch.path() / "in";
+    const auto work = scratch.path() / "work";
+    std::filesystem::create_directory(in);
+    std::filesystem::create_directory(work);
+    std::vector<std::string> args = {fixture::ToolPath()};
+    for (const std::string& arg : c.prepare(in)) args.push_back(arg);
+
+    const fixture::ToolRun run = fixture::RunTool(args, work);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(fixture::FilesIn(work).empty()) << "nothing is written";
+  }
+}
+
+}  // namespace

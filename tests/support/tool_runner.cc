@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +100,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.fileSizeLimit);
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.umask) ::umask(static_cast<mode_t>(*options.umask));
     execvp(program.c_str(), argv.data());
     _exit(127);
   }

@@ -38,6 +38,7 @@ struct ToolRun {
 
 struct RunOptions {
   std::optional<long> fileSizeLimit;  // bytes a file written by the tool may reach
+  std::optional<unsigned> umask;      // the tool's file mode creation mask
 };
 
 // Runs the tool with args (argv[0] is the tool's path) in directory cwd.
