@@ -60,13 +60,13 @@ std::vector<std::string> WithImage(const std::filesystem::path& in, const Bytes&
 TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
   const CommandCase cases[] = {
       {"no argument: usage", [](auto&) { return std::vector<std::string>{}; }, 1,
-       "", "Usage: " + fixture::ToolPath() + " [d88file]\n"},
+       "", "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n"},
       {"two arguments: usage",
        [](auto& in) {
          WithImage(in, fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)));
          return std::vector<std::string>{"../in/disk.d88", "../in/disk.d88"};
        },
-       1, "", "Usage: " + fixture::ToolPath() + " [d88file]\n"},
+       1, "", "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n"},
       {"a file that does not exist",
        [](auto&) { return std::vector<std::string>{"../in/absent.d88"}; }, 1, "", kOpenFailure},
       {"a directory",

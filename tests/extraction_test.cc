@@ -117,6 +117,20 @@ TEST_F(ExtractionTest, ACompleteDiskGivesSixFilesOnEitherEdition) {
   }
 }
 
+TEST_F(ExtractionTest, AnImageWhosePathIsJapaneseOpens) {
+  // "ディスク画像" (disk image) in UTF-8, in a directory of the same name.
+  const std::string name = "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xE7\x94\xBB\xE5\x83\x8F";
+  std::filesystem::create_directory(in() / name);
+  fixture::WriteFile((in() / name / (name + ".d88")).string(),
+                     fixture::BuildDisk(fixture::LayoutDisk(Edition::k2D)));
+  const std::string path = "../in/" + name + "/" + name + ".d88";
+  const fixture::ToolRun run = fixture::RunTool({fixture::ToolPath(), path}, work());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, Cutting(kAllFiles));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(fixture::ReadFile((work() / "MUS03").string()), CompleteFiles().at("MUS03"));
+}
+
 TEST_F(ExtractionTest, FilesHaveTheirFixedSizesAndProgEndsInZeros) {
   const Files files = Cut(fixture::LayoutDisk(Edition::k2DD)).files;
   const std::map<std::string, std::size_t> sizes = {{"PROG", 4080},  {"DATA", 1471},

@@ -65,6 +65,16 @@ ScratchDir::~ScratchDir() {
 
 std::string ToolPath() { return Environment("D88CUT_TOOL"); }
 
+std::string ToolNameAsInvoked() {
+  std::string name = ToolPath();
+  if (!ToolIsWindowsBuild()) return name;
+  // Wine maps the host's root to drive Z:.
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + name;
+}
+
 bool ToolIsWindowsBuild() { return Environment("D88CUT_CONSOLE_CRLF") == "1"; }
 
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,

@@ -45,8 +45,12 @@ struct RunOptions {
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                 const RunOptions& options = {});
 
-// The tool's path, as the program name it gets in argv[0].
+// The tool's path, as the tests pass it to the tool in argv[0].
 std::string ToolPath();
+
+// The program name the tool sees in argv[0]: its path, or on a Windows
+// build under Wine the DOS form Wine gives that path.
+std::string ToolNameAsInvoked();
 
 // True when the tool is a Windows build run through a launcher.
 bool ToolIsWindowsBuild();

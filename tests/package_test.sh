@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the packages of a build directory and uses what they hold as a user
+# would: the installed tool cuts the sample disk, the manual page renders.
+#
+#   package_test.sh deb BUILD_DIR MAKE_SAMPLE_DISK     Debian package and tarball
+#   package_test.sh zip BUILD_DIR MAKE_SAMPLE_DISK     Windows zip, run under Wine
+set -euo pipefail
+kind=$1
+build=$(cd "$2" && pwd)
+make_sample=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Runs the tool given on the sample disk in a fresh directory and checks the
+# six lines and the six files' sizes.
+cut_sample() {
+  local name=$1
+  shift
+  mkdir "$name"
+  "$make_sample" "$name.d88" >/dev/null
+  (cd "$name" && "$@" "../$name.d88" >../$name.out 2>../$name.err) || fail "$name: the tool failed"
+  [ ! -s "$name.err" ] || fail "$name: standard error: $(cat "$name.err")"
+  printf 'cutting ... %s\n' PROG DATA MUS00 MUS01 MUS02 MUS03 >expected.out
+  tr -d '\r' <"$name.out" | cmp -s - expected.out || fail "$name: standard output: $(cat "$name.out")"
+  for entry in PROG:4080 DATA:1471 MUS00:1024 MUS01:1024 MUS02:2048 MUS03:2048; do
+    local file=${entry%%:*} size=${entry##*:}
+    [ "$(wc -c <"$name/$file")" -eq "$size" ] || fail "$name: $file is not $size bytes"
+  done
+}
+
+case "$kind" in
+deb)
+  cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$scratch/packages" >/dev/null 2>&1 ||
+    fail "cpack failed"
+  deb=$(ls packages/*.deb)
+  tgz=$(ls packages/*.tar.gz)
+  dpkg-deb --info "$deb" | grep -q '^ Package: d88cut$' || fail "the package is not named d88cut"
+  dpkg -x "$deb" root
+  for path in usr/bin/d88cut usr/share/man/man1/d88cut.1 usr/share/doc/d88cut/README.md; do
+    [ -f "root/$path" ] || fail "the package lacks /$path"
+  done
+  tar tzf "$tgz" >tgz.list
+  for path in bin/d88cut share/man/man1/d88cut.1 share/doc/d88cut/README.md; do
+    grep -q "/$path\$" tgz.list || fail "the tarball lacks $path"
+  done
+
+  cut_sample installed "$scratch/root/usr/bin/d88cut"
+  mkdir built && (cd built && "$build/d88cut" ../installed.d88 >/dev/null)
+  for file in PROG DATA MUS00 MUS01 MUS02 MUS03; do
+    cmp -s "installed/$file" "built/$file" || fail "the installed tool's $file differs from the build's"
+  done
+
+  MANWIDTH=80 LC_ALL=C.UTF-8 man -l root/usr/share/man/man1/d88cut.1 >manual.txt 2>manual.err
+  [ ! -s manual.err ] || fail "man -l warns: $(cat manual.err)"
+  for section in NAME SYNOPSIS DESCRIPTION DIAGNOSTICS 'EXIT STATUS' FILES EXAMPLES; do
+    grep -q "^$section\$" manual.txt || fail "the manual page has no $section section"
+  done
+  ;;
+zip)
+  cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$scratch/packages" >/dev/null 2>&1 ||
+    fail "cpack failed"
+  zip=$(ls "$scratch"/packages/*.zip)
+  mkdir unpacked && (cd unpacked && cmake -E tar xf "$zip")
+  for file in bin/d88cut.exe d88cut.txt README.md; do
+    ls unpacked/*/"$file" >/dev/null 2>&1 || fail "the zip lacks $file"
+  done
+  grep -q '^EXIT STATUS' unpacked/*/d88cut.txt || fail "the text manual has no EXIT STATUS"
+  cut_sample unpacked-exe "${D88CUT_LAUNCHER:-wine}" "$(ls "$scratch"/unpacked/*/bin/d88cut.exe)"
+  ;;
+*)
+  fail "unknown package kind $kind"
+  ;;
+esac
+echo "package test ($kind) passed"
