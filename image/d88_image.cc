@@ -49,7 +49,7 @@ bool SkipRecord(RecordScan* scan) {
 
 }  // namespace
 
-D88Image::D88Image()
+D88Image::D88Image() noexcept
     : file(nullptr),
       diskCount(0),
       firstSector(1),
@@ -151,7 +151,9 @@ bool D88Image::ReadExactly(unsigned char* destination, int count) {
 
 int D88Image::ReadSector(int track, int c, int h, int r, int n, unsigned char* destination,
                          int maximum) {
-  if (maximum <= 0) return 0;
+  // Size codes past 23 have no nominal length in an int; they are not read
+  // alone either, so that both reads accept the same sectors.
+  if (maximum <= 0 || n < 0 || n > d88::kMaxSizeCode) return 0;
   RecordScan scan{TrackStart(track), 0, {}};
   if (scan.position < 0) return 0;
   while (ReadRecordHeader(file, &scan)) {

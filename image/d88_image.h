@@ -24,7 +24,7 @@ struct SectorAddress {
 
 class D88Image {
  public:
-  D88Image();
+  D88Image() noexcept;
   ~D88Image();
   D88Image(const D88Image&) = delete;
   D88Image& operator=(const D88Image&) = delete;
@@ -53,8 +53,8 @@ class D88Image {
 
   // Copies the data of sector (c, h, r, n) on track into destination, at
   // most maximum bytes. Returns the bytes copied: 0 when the sector is
-  // absent, fewer than its data size when the file ends inside it or when
-  // maximum cuts it.
+  // absent or n is not a size code from 0 to 23, fewer than its data size
+  // when the file ends inside it or when maximum cuts it.
   int ReadSector(int track, int c, int h, int r, int n, unsigned char* destination,
                  int maximum);
 

@@ -210,6 +210,8 @@ Disk SearchDisk() {
   disk.tracks[6] = {MakeSector(3, 0, 1, 3, 1024, 61), MakeSector(3, 0, 2, 2, 1024, 62)};
   // A data size field larger than the sector's nominal length is what is copied.
   disk.tracks[7] = {MakeSector(3, 1, 1, 1, 300, 71)};
+  // A size code with no length in an int.
+  disk.tracks[8] = {MakeSector(3, 1, 1, 24, 64, 81)};
   // The last index of the table.
   disk.tracks[163] = {MakeSector(81, 1, 1, 3, 1024, 1631)};
   return disk;
@@ -246,7 +248,8 @@ TEST_F(ReaderTest, FindsASectorByItsFullId) {
       {"track 163 is searched", 163, 81, 1, 1, 3, 1024, 1024, 1631},
       {"track 164 is out of the table", 164, 81, 1, 1, 3, 1024, 0},
       {"negative track index", -1, 0, 0, 1, 1, 256, 0},
-      {"a missing track", 8, 0, 0, 1, 1, 256, 0},
+      {"size code 24 is not read even where it is recorded", 8, 3, 1, 1, 24, 64, 0},
+      {"a missing track", 9, 0, 0, 1, 1, 256, 0},
       {"an ID byte above 255 matches nothing", 0, 256, 0, 1, 1, 256, 0},
       {"a negative ID matches nothing", 0, 0, 0, -255, 1, 256, 0},
   };
@@ -457,7 +460,8 @@ TEST_F(ReaderTest, ListsTheIdsOfATrackInRecordOrder) {
       {"negative capacity", 1, -4, {}},
       {"a header's own count ends the list", 4, 64, {2, 0, 1, 1, 2, 0, 2, 1}},
       {"count 0 lists nothing", 2, 64, {}},
-      {"a missing track", 8, 64, {}},
+      {"a missing track", 9, 64, {}},
+      {"IDs are listed whatever their size code", 8, 64, {3, 1, 1, 24}},
       {"out of the table", 164, 64, {}},
   };
   for (const IdsCase& c : cases) {
