@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (int index : {0, 1, count - 1, count, -1, steer.Byte() % 66}) {
     const bool selected = image.SelectDisk(index);
-    Require(selected == (index >= 0 && index < count), "SelectDisk succeeds exactly for indexed disks");
+    Require(selected == (index >= 0 && index < count),
+            "SelectDisk succeeds exactly for indexed disks");
     CheckSelection(image, selected);
     if (!selected) continue;
     // The tracks the tool reads, the ends of the table, and a few steered ones.

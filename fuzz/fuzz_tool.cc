@@ -20,7 +20,8 @@ using fuzz::Require;
 
 // The only files a run may leave, with their sizes.
 const std::map<std::string, std::uintmax_t> kOutputs = {
-    {"PROG", 4080}, {"DATA", 1471}, {"MUS00", 1024}, {"MUS01", 1024}, {"MUS02", 2048}, {"MUS03", 2048},
+    {"PROG", 4080},  {"DATA", 1471},  {"MUS00", 1024},
+    {"MUS01", 1024}, {"MUS02", 2048}, {"MUS03", 2048},
 };
 
 const std::string& WorkDir() {

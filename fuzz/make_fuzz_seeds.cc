@@ -16,7 +16,8 @@ using fixture::Bytes;
 using fixture::Disk;
 using fixture::Edition;
 
-Bytes Layout(Edition edition, const std::function<void(Disk&)>& damage = [](Disk&) {}) {
+Bytes Layout(
+    Edition edition, const std::function<void(Disk&)>& damage = [](Disk&) {}) {
   Disk disk = fixture::LayoutDisk(edition);
   damage(disk);
   return fixture::BuildDisk(disk);
@@ -48,56 +49,94 @@ std::vector<Seed> Seeds() {
   return {
       {"complete-2dd", [] { return Layout(k2DD); }},
       {"complete-2d", [] { return Layout(k2D); }},
-      {"prog-missing-r4", [] { return Layout(k2DD, [](Disk& d) { fixture::RemoveSector(d, kProgTrack, k2DD, 4); }); }},
-      {"data-missing-r5", [] { return Layout(k2D, [](Disk& d) { fixture::RemoveSector(d, kDataTrack, k2D, 5); }); }},
-      {"mus-next-missing", [] { return Layout(k2DD, [](Disk& d) { fixture::RemoveSector(d, kMusNextTrack, k2DD, 1); }); }},
-      {"mus-r1-missing", [] { return Layout(k2D, [](Disk& d) { fixture::RemoveSector(d, kMusTrack, k2D, 1); }); }},
-      {"mus-r4-short", [] { return Layout(k2DD, [](Disk& d) { fixture::FindSector(d, kMusTrack, k2DD, 4)->data.resize(300); }); }},
-      {"prog-size-field-large", [] {
-         return Layout(k2DD, [](Disk& d) { fixture::FindSector(d, kProgTrack, k2DD, 3)->sizeField = 0xFFFF; });
+      {"prog-missing-r4",
+       [] { return Layout(k2DD, [](Disk& d) { fixture::RemoveSector(d, kProgTrack, k2DD, 4); }); }},
+      {"data-missing-r5",
+       [] { return Layout(k2D, [](Disk& d) { fixture::RemoveSector(d, kDataTrack, k2D, 5); }); }},
+      {"mus-next-missing",
+       [] {
+         return Layout(k2DD, [](Disk& d) { fixture::RemoveSector(d, kMusNextTrack, k2DD, 1); });
        }},
-      {"data-size-field-small", [] {
-         return Layout(k2DD, [](Disk& d) { fixture::FindSector(d, kDataTrack, k2DD, 2)->sizeField = 16; });
+      {"mus-r1-missing",
+       [] { return Layout(k2D, [](Disk& d) { fixture::RemoveSector(d, kMusTrack, k2D, 1); }); }},
+      {"mus-r4-short",
+       [] {
+         return Layout(
+             k2DD, [](Disk& d) { fixture::FindSector(d, kMusTrack, k2DD, 4)->data.resize(300); });
        }},
-      {"prog-size-code-2", [] {
-         return Layout(k2DD, [](Disk& d) { fixture::FindSector(d, kProgTrack, k2DD, 2)->n = 2; });
-       }},
-      {"mus-count-0", [] {
-         return Layout(k2DD, [](Disk& d) { fixture::FindSector(d, kMusTrack, k2DD, 1)->countField = 0; });
-       }},
-      {"mus-count-2", [] {
-         return Layout(k2D, [](Disk& d) { fixture::FindSector(d, kMusTrack, k2D, 1)->countField = 2; });
-       }},
-      {"data-count-large", [] {
+      {"prog-size-field-large",
+       [] {
          return Layout(k2DD, [](Disk& d) {
-           for (int r = 1; r <= 5; ++r) fixture::FindSector(d, kDataTrack, k2DD, r)->countField = 0xFFFF;
+           fixture::FindSector(d, kProgTrack, k2DD, 3)->sizeField = 0xFFFF;
          });
        }},
-      {"prog-offset-zero", [] { return Layout(k2DD, [](Disk& d) { d.trackOffsetFields[17] = 0; }); }},
-      {"prog-offset-into-header", [] { return Layout(k2DD, [](Disk& d) { d.trackOffsetFields[17] = 0x20; }); }},
-      {"prog-offset-mid-record", [] {
-         return Layout(k2DD, [](Disk& d) { d.trackOffsetFields[17] = fixture::TrackOffset(d, 17) + 8; });
+      {"data-size-field-small",
+       [] {
+         return Layout(
+             k2DD, [](Disk& d) { fixture::FindSector(d, kDataTrack, k2DD, 2)->sizeField = 16; });
        }},
-      {"mus-offset-past-size", [] { return Layout(k2D, [](Disk& d) { d.trackOffsetFields[57] = 0x7FFFFFFF; }); }},
-      {"mus-offset-negative", [] { return Layout(k2D, [](Disk& d) { d.trackOffsetFields[57] = 0x80000010u; }); }},
-      {"track-164-neighbour", [] { return Layout(k2DD, [](Disk& d) { d.trackOffsetFields[163] = fixture::TrackOffset(d, 116); }); }},
+      {"prog-size-code-2",
+       [] {
+         return Layout(k2DD, [](Disk& d) { fixture::FindSector(d, kProgTrack, k2DD, 2)->n = 2; });
+       }},
+      {"mus-count-0",
+       [] {
+         return Layout(k2DD,
+                       [](Disk& d) { fixture::FindSector(d, kMusTrack, k2DD, 1)->countField = 0; });
+       }},
+      {"mus-count-2",
+       [] {
+         return Layout(k2D,
+                       [](Disk& d) { fixture::FindSector(d, kMusTrack, k2D, 1)->countField = 2; });
+       }},
+      {"data-count-large",
+       [] {
+         return Layout(k2DD, [](Disk& d) {
+           for (int r = 1; r <= 5; ++r)
+             fixture::FindSector(d, kDataTrack, k2DD, r)->countField = 0xFFFF;
+         });
+       }},
+      {"prog-offset-zero",
+       [] { return Layout(k2DD, [](Disk& d) { d.trackOffsetFields[17] = 0; }); }},
+      {"prog-offset-into-header",
+       [] { return Layout(k2DD, [](Disk& d) { d.trackOffsetFields[17] = 0x20; }); }},
+      {"prog-offset-mid-record",
+       [] {
+         return Layout(k2DD,
+                       [](Disk& d) { d.trackOffsetFields[17] = fixture::TrackOffset(d, 17) + 8; });
+       }},
+      {"mus-offset-past-size",
+       [] { return Layout(k2D, [](Disk& d) { d.trackOffsetFields[57] = 0x7FFFFFFF; }); }},
+      {"mus-offset-negative",
+       [] { return Layout(k2D, [](Disk& d) { d.trackOffsetFields[57] = 0x80000010u; }); }},
+      {"track-164-neighbour",
+       [] {
+         return Layout(k2DD,
+                       [](Disk& d) { d.trackOffsetFields[163] = fixture::TrackOffset(d, 116); });
+       }},
       {"disk-size-zero", [] { return Layout(k2DD, [](Disk& d) { d.diskSizeField = 0; }); }},
       {"disk-size-small", [] { return Layout(k2DD, [](Disk& d) { d.diskSizeField = 700; }); }},
-      {"disk-size-negative", [] { return Layout(k2D, [](Disk& d) { d.diskSizeField = 0x80000000u; }); }},
+      {"disk-size-negative",
+       [] { return Layout(k2D, [](Disk& d) { d.diskSizeField = 0x80000000u; }); }},
       {"truncated-in-mus", [] { return Truncated(Layout(k2DD), 20000); }},
       {"truncated-in-header", [] { return Truncated(Layout(k2DD), 400); }},
       {"truncated-in-sector-header", [] { return Truncated(Layout(k2DD), 688 + 1040 * 3 + 8); }},
       {"media-2hd", [] { return fixture::BuildDisk(WithMedia(0x20)); }},
-      {"two-disks-2dd-2hd", [] { return fixture::BuildImage({WithMedia(0x10), WithMedia(0x20)}); }},
-      {"two-disks-2hd-2d", [] {
+      {"two-disks-2dd-2hd",
+       [] {
+         return fixture::BuildImage({WithMedia(0x10), WithMedia(0x20)});
+       }},
+      {"two-disks-2hd-2d",
+       [] {
          return fixture::BuildImage({WithMedia(0x20), fixture::LayoutDisk(k2D)});
        }},
-      {"three-disks", [] {
-         return fixture::BuildImage({fixture::LayoutDisk(k2D), fixture::LayoutDisk(k2DD), WithMedia(0x20)});
+      {"three-disks",
+       [] {
+         return fixture::BuildImage(
+             {fixture::LayoutDisk(k2D), fixture::LayoutDisk(k2DD), WithMedia(0x20)});
        }},
-      {"long-name", [] {
-         return Layout(k2DD, [](Disk& d) { d.name = "A-NAME-THAT-RUNS-ON-PAST-16"; });
-       }},
+      {"long-name",
+       [] { return Layout(k2DD, [](Disk& d) { d.name = "A-NAME-THAT-RUNS-ON-PAST-16"; }); }},
       {"empty", [] { return Bytes(); }},
   };
 }

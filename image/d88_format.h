@@ -35,16 +35,16 @@ namespace d88 {
 
 constexpr int kMaxDisks = 64;  // the indexing stops here whatever the file holds
 
-constexpr int kDiskHeaderSize = 0x2B0;    // name, flags, media type, size, track table
+constexpr int kDiskHeaderSize = 0x2B0;  // name, flags, media type, size, track table
 constexpr int kDiskNameOffset = 0x00;
-constexpr int kDiskNameLength = 16;       // longer names run on into reserved bytes; cut here
+constexpr int kDiskNameLength = 16;  // longer names run on into reserved bytes; cut here
 constexpr int kMediaTypeOffset = 0x1B;
 constexpr int kDiskSizeOffset = 0x1C;
 constexpr int kTrackTableOffset = 0x20;
-constexpr int kTrackCount = 164;          // track index t = 2 x cylinder + head
+constexpr int kTrackCount = 164;  // track index t = 2 x cylinder + head
 constexpr int kTrackEntrySize = 4;
 
-constexpr int kSectorHeaderSize = 16;     // C, H, R, N, count, status bytes, data size
+constexpr int kSectorHeaderSize = 16;  // C, H, R, N, count, status bytes, data size
 constexpr int kSectorCOffset = 0x00;
 constexpr int kSectorHOffset = 0x01;
 constexpr int kSectorROffset = 0x02;
@@ -56,8 +56,8 @@ constexpr int kMedia2D = 0x00;
 constexpr int kMedia2DD = 0x10;
 constexpr int kMedia2HD = 0x20;
 
-constexpr int kSectorLengthBase = 128;    // a sector of size code N holds 128 << N bytes
-constexpr int kMaxSizeCode = 23;          // 128 << 24 no longer fits a positive int32
+constexpr int kSectorLengthBase = 128;  // a sector of size code N holds 128 << N bytes
+constexpr int kMaxSizeCode = 23;        // 128 << 24 no longer fits a positive int32
 
 static_assert(kTrackTableOffset + kTrackCount * kTrackEntrySize == kDiskHeaderSize,
               "the track table ends the disk header");

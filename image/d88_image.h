@@ -55,16 +55,14 @@ class D88Image {
   // most maximum bytes. Returns the bytes copied: 0 when the sector is
   // absent or n is not a size code from 0 to 23, fewer than its data size
   // when the file ends inside it or when maximum cuts it.
-  int ReadSector(int track, int c, int h, int r, int n, unsigned char* destination,
-                 int maximum);
+  int ReadSector(int track, int c, int h, int r, int n, unsigned char* destination, int maximum);
 
   // Reads length bytes starting with sector (c, h, r, n) and going on
   // through the sectors that follow it in a run (see NextSector), in chunks
   // of 128 << n. Returns the bytes of the whole chunks delivered before the
   // first missing or short sector: a multiple of the chunk, or length. The
   // bytes a short sector did copy stay in destination but are not counted.
-  int ReadSectors(int track, int c, int h, int r, int n, unsigned char* destination,
-                  int length);
+  int ReadSectors(int track, int c, int h, int r, int n, unsigned char* destination, int length);
 
   // Lists the C, H, R, N bytes of a track's sectors in record order, 4 bytes
   // a sector, as many as fit in capacity. Returns the bytes stored.

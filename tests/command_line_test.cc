@@ -59,8 +59,8 @@ std::vector<std::string> WithImage(const std::filesystem::path& in, const Bytes&
 
 TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
   const CommandCase cases[] = {
-      {"no argument: usage", [](auto&) { return std::vector<std::string>{}; }, 1,
-       "", "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n"},
+      {"no argument: usage", [](auto&) { return std::vector<std::string>{}; }, 1, "",
+       "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n"},
       {"two arguments: usage",
        [](auto& in) {
          WithImage(in, fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)));
@@ -69,15 +69,13 @@ TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
        1, "", "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n"},
       {"a file that does not exist",
        [](auto&) { return std::vector<std::string>{"../in/absent.d88"}; }, 1, "", kOpenFailure},
-      {"a directory",
-       [](auto&) { return std::vector<std::string>{"../in"}; }, 1, "", kOpenFailure},
+      {"a directory", [](auto&) { return std::vector<std::string>{"../in"}; }, 1, "", kOpenFailure},
       {"an empty file holds no disk", [](auto& in) { return WithImage(in, {}); }, 2, "",
        kUnsupportedDisk},
       {"687 bytes hold no whole header", [](auto& in) { return WithImage(in, Bytes(687, 0)); }, 2,
        "", kUnsupportedDisk},
-      {"a 2HD disk",
-       [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x20))); }, 2, "",
-       kUnsupportedDisk},
+      {"a 2HD disk", [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x20))); }, 2,
+       "", kUnsupportedDisk},
       {"a 1DD disk (0x30)",
        [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x30))); }, 2, "",
        kUnsupportedDisk},
@@ -86,12 +84,12 @@ TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
          return WithImage(in, fixture::BuildImage({EmptyDisk(0x20), EmptyDisk(0x10)}));
        },
        2, "", kUnsupportedDisk},
-      {"an empty 2DD disk: nothing to cut, and it says why", [](auto& in) {
-         return WithImage(in, fixture::BuildDisk(EmptyDisk(0x10)));
-       },
-       0, "", NothingToCut(false)},
-      {"an empty 2D disk", [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x00))); },
-       0, "", NothingToCut(true)},
+      {"an empty 2DD disk: nothing to cut, and it says why",
+       [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x10))); }, 0, "",
+       NothingToCut(false)},
+      {"an empty 2D disk",
+       [](auto& in) { return WithImage(in, fixture::BuildDisk(EmptyDisk(0x00))); }, 0, "",
+       NothingToCut(true)},
       {"only the first disk counts: a 2DD disk before a 2HD one",
        [](auto& in) {
          return WithImage(in, fixture::BuildImage({EmptyDisk(0x10), EmptyDisk(0x20)}));

@@ -396,8 +396,7 @@ TEST_F(ReaderTest, ReadsRunsOfSectorsAcrossTracks) {
     std::vector<unsigned char> data(8192, 0xEE);
     const int got = image.ReadSectors(c.track, c.c, c.h, c.r, c.n, data.data(), c.length);
     ASSERT_EQ(got, c.expected);
-    EXPECT_EQ(Bytes(data.begin(), data.begin() + got),
-              Bytes(c.data.begin(), c.data.begin() + got));
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + got), Bytes(c.data.begin(), c.data.begin() + got));
   }
 }
 

@@ -1,7 +1,6 @@
 // The files the tool cuts, end to end: the built tool run in a fresh
 // directory on disks that hold the layout, whole or damaged.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -60,7 +59,8 @@ Files CompleteFiles() {
       {"MUS00", LayoutSectors(fixture::kMusTrack, 1, 1)},
       {"MUS01", LayoutSectors(fixture::kMusTrack, 2, 2)},
       {"MUS02", LayoutSectors(fixture::kMusTrack, 3, 4)},
-      {"MUS03", Join(LayoutSectors(fixture::kMusTrack, 5, 5), LayoutSectors(fixture::kMusNextTrack, 1, 1))},
+      {"MUS03",
+       Join(LayoutSectors(fixture::kMusTrack, 5, 5), LayoutSectors(fixture::kMusNextTrack, 1, 1))},
   };
 }
 
@@ -119,7 +119,8 @@ TEST_F(ExtractionTest, ACompleteDiskGivesSixFilesOnEitherEdition) {
 
 TEST_F(ExtractionTest, AnImageWhosePathIsJapaneseOpens) {
   // "ディスク画像" (disk image) in UTF-8, in a directory of the same name.
-  const std::string name = "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xE7\x94\xBB\xE5\x83\x8F";
+  const std::string name =
+      "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xE7\x94\xBB\xE5\x83\x8F";
   std::filesystem::create_directory(in() / name);
   fixture::WriteFile((in() / name / (name + ".d88")).string(),
                      fixture::BuildDisk(fixture::LayoutDisk(Edition::k2D)));
@@ -138,7 +139,8 @@ TEST_F(ExtractionTest, FilesHaveTheirFixedSizesAndProgEndsInZeros) {
                                                     {"MUS02", 2048}, {"MUS03", 2048}};
   for (const auto& [name, size] : sizes) EXPECT_EQ(files.at(name).size(), size) << name;
   const Bytes& prog = files.at("PROG");
-  EXPECT_EQ(Bytes(prog.end() - 51, prog.end()), Bytes(51, 0)) << "the last record runs past the read";
+  EXPECT_EQ(Bytes(prog.end() - 51, prog.end()), Bytes(51, 0))
+      << "the last record runs past the read";
   EXPECT_NE(prog[prog.size() - 52], 0) << "the byte before them comes from R 5";
 }
 
@@ -149,7 +151,7 @@ struct DamageCase {
   Edition edition;
   std::function<void(Disk&, Edition)> damage;
   std::vector<std::string> cut;  // files announced and written, in order
-  Files changed;                  // files whose contents differ from the complete disk's
+  Files changed;                 // files whose contents differ from the complete disk's
   std::string err;
 };
 
@@ -169,62 +171,73 @@ Bytes ZeroFrom(Bytes bytes, std::size_t from) {
 TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
   const Files complete = CompleteFiles();
   const DamageCase cases[] = {
-      {"PROG lacks R 4: no PROG", Edition::k2DD,
+      {"PROG lacks R 4: no PROG",
+       Edition::k2DD,
        [](Disk& d, Edition e) { Remove(d, fixture::kProgTrack, e, 4); },
        {"DATA", "MUS00", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: PROG not cut: track 17, sector C 4, H 1, R 4 is missing or short\n"},
-      {"PROG's R 5 is short: no PROG", Edition::k2D,
+      {"PROG's R 5 is short: no PROG",
+       Edition::k2D,
        [](Disk& d, Edition e) { Shorten(d, fixture::kProgTrack, e, 5, 1000); },
        {"DATA", "MUS00", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: PROG not cut: track 9, sector C 4, H 1, R 5 is missing or short\n"},
-      {"DATA lacks R 5, which no slice uses: no DATA", Edition::k2DD,
+      {"DATA lacks R 5, which no slice uses: no DATA",
+       Edition::k2DD,
        [](Disk& d, Edition e) { Remove(d, fixture::kDataTrack, e, 5); },
        {"PROG", "MUS00", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: DATA not cut: track 20, sector C 5, H 0, R 5 is missing or short\n"},
-      {"PROG's sectors carry size code 2: not the sectors sought", Edition::k2DD,
+      {"PROG's sectors carry size code 2: not the sectors sought",
+       Edition::k2DD,
        [](Disk& d, Edition e) {
          for (int r = 1; r <= 5; ++r) fixture::FindSector(d, fixture::kProgTrack, e, r)->n = 2;
        },
        {"DATA", "MUS00", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: PROG not cut: track 17, sector C 4, H 1, R 2 is missing or short\n"},
-      {"MUS00's only sector is missing: no MUS00", Edition::k2DD,
+      {"MUS00's only sector is missing: no MUS00",
+       Edition::k2DD,
        [](Disk& d, Edition e) { Remove(d, fixture::kMusTrack, e, 1); },
        {"PROG", "DATA", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: MUS00 not cut: track 115, sector C 28, H 1, R 1 is missing or short\n"},
-      {"MUS01's sector has size code 4: no MUS01", Edition::k2D,
+      {"MUS01's sector has size code 4: no MUS01",
+       Edition::k2D,
        [](Disk& d, Edition e) { fixture::FindSector(d, fixture::kMusTrack, e, 2)->n = 4; },
        {"PROG", "DATA", "MUS00", "MUS02", "MUS03"},
        {},
        "d88cut: MUS01 not cut: track 57, sector C 28, H 1, R 2 is missing or short\n"},
-      {"MUS03's second sector is missing (2DD): zeros, not MUS02's bytes", Edition::k2DD,
+      {"MUS03's second sector is missing (2DD): zeros, not MUS02's bytes",
+       Edition::k2DD,
        [](Disk& d, Edition e) { Remove(d, fixture::kMusNextTrack, e, 1); },
        kAllFiles,
        {{"MUS03", ZeroFrom(complete.at("MUS03"), 1024)}},
        "d88cut: MUS03 incomplete: track 116, sector C 29, H 0, R 1 is missing or short; zero bytes "
        "stand for what could not be read\n"},
-      {"MUS03's second sector is missing (2D)", Edition::k2D,
+      {"MUS03's second sector is missing (2D)",
+       Edition::k2D,
        [](Disk& d, Edition e) { Remove(d, fixture::kMusNextTrack, e, 1); },
        kAllFiles,
        {{"MUS03", ZeroFrom(complete.at("MUS03"), 1024)}},
        "d88cut: MUS03 incomplete: track 58, sector C 29, H 0, R 1 is missing or short; zero bytes "
        "stand for what could not be read\n"},
-      {"MUS02's second sector is short: the bytes it has stay", Edition::k2DD,
+      {"MUS02's second sector is short: the bytes it has stay",
+       Edition::k2DD,
        [](Disk& d, Edition e) { Shorten(d, fixture::kMusTrack, e, 4, 300); },
        kAllFiles,
        {{"MUS02", ZeroFrom(complete.at("MUS02"), 1024 + 300)}},
        "d88cut: MUS02 incomplete: track 115, sector C 28, H 1, R 4 is missing or short; zero bytes "
        "stand for what could not be read\n"},
-      {"MUS02's first sector is short: no MUS02", Edition::k2DD,
+      {"MUS02's first sector is short: no MUS02",
+       Edition::k2DD,
        [](Disk& d, Edition e) { Shorten(d, fixture::kMusTrack, e, 3, 1023); },
        {"PROG", "DATA", "MUS00", "MUS01", "MUS03"},
        {},
        "d88cut: MUS02 not cut: track 115, sector C 28, H 1, R 3 is missing or short\n"},
-      {"the MUS track lies at the 2D index on a 2DD disk: no MUS file", Edition::k2DD,
+      {"the MUS track lies at the 2D index on a 2DD disk: no MUS file",
+       Edition::k2DD,
        [](Disk& d, Edition) {
          d.tracks[57] = d.tracks[115];
          d.tracks.erase(115);

@@ -51,7 +51,8 @@ CutOutcome CutSlices(D88Image& image, const char* name, const SectorAddress& sta
   for (int i = 0; i < sliceCount; ++i) reach = std::max(reach, slices[i].offset + slices[i].length);
   std::memset(extractBuffer, 0, static_cast<std::size_t>(reach));
 
-  const int got = image.ReadSectors(start.track, start.c, start.h, start.r, n, extractBuffer, length);
+  const int got =
+      image.ReadSectors(start.track, start.c, start.h, start.r, n, extractBuffer, length);
   // Only a valid size code delivers anything, so the shift is safe once got > 0.
   const int wholeSectors = got == 0 ? 0 : got / (d88::kSectorLengthBase << n);
   const bool complete = got == length;
@@ -65,7 +66,8 @@ CutOutcome CutSlices(D88Image& image, const char* name, const SectorAddress& sta
   OutputFile out;
   bool written = out.Create(name);
   for (int i = 0; written && i < sliceCount; ++i) {
-    written = out.Write(extractBuffer + slices[i].offset, static_cast<std::size_t>(slices[i].length));
+    written =
+        out.Write(extractBuffer + slices[i].offset, static_cast<std::size_t>(slices[i].length));
   }
   written = written && out.Commit();
   if (!written) {

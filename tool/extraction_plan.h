@@ -13,9 +13,9 @@
 
 #include "image/d88_image.h"
 
-constexpr int kPlanSizeCode = 3;    // 128 << 3 = 1,024-byte sectors
-constexpr int kPlanFirstSector = 1;  // R of a track's first sector
-constexpr int kPlanLastSector = 5;   // R of a track's last sector
+constexpr int kPlanSizeCode = 3;            // 128 << 3 = 1,024-byte sectors
+constexpr int kPlanFirstSector = 1;         // R of a track's first sector
+constexpr int kPlanLastSector = 5;          // R of a track's last sector
 constexpr int kExtractBufferSize = 819200;  // a whole 2DD disk: 80 x 2 x 5 x 1,024
 
 // Bytes of a span that go to the file, counted from the span's first byte.

@@ -31,8 +31,9 @@ void ReportCutting(const char* name) {
 }
 
 void ReportNotCut(const char* name, const SectorAddress& missing) {
-  std::fprintf(stderr, "d88cut: %s not cut: track %d, sector C %d, H %d, R %d is missing or short\n",
-               name, missing.track, missing.c, missing.h, missing.r);
+  std::fprintf(stderr,
+               "d88cut: %s not cut: track %d, sector C %d, H %d, R %d is missing or short\n", name,
+               missing.track, missing.c, missing.h, missing.r);
 }
 
 void ReportIncomplete(const char* name, const SectorAddress& missing) {

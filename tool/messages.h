@@ -6,10 +6,10 @@
 #include "image/d88_image.h"
 
 // The exit codes of a run.
-constexpr int kExitDone = 0;              // the plan ran, whatever it found to cut
-constexpr int kExitUsageOrOpen = 1;       // wrong arguments, or the image would not open
-constexpr int kExitUnsupportedDisk = 2;   // the first disk is neither 2D nor 2DD
-constexpr int kExitOutputFailed = 3;      // a file was read but could not be written
+constexpr int kExitDone = 0;             // the plan ran, whatever it found to cut
+constexpr int kExitUsageOrOpen = 1;      // wrong arguments, or the image would not open
+constexpr int kExitUnsupportedDisk = 2;  // the first disk is neither 2D nor 2DD
+constexpr int kExitOutputFailed = 3;     // a file was read but could not be written
 
 void ReportUsage(const char* program);
 void ReportOpenFailure();

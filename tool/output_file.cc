@@ -21,7 +21,8 @@ namespace {
 
 #if defined(_WIN32)
 std::FILE* CreateNewFile(const std::string& name) {
-  const int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd =
+      _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   std::FILE* stream = _fdopen(fd, "wb");
   if (stream == nullptr) _close(fd);

@@ -71,7 +71,8 @@ Bytes BuildDisk(const Disk& disk) {
   }
   out[0x1B] = disk.mediaType;
   for (const auto& [index, sectors] : disk.tracks) {
-    if (index >= 0 && index < 164) Put32(out, 0x20 + 4 * index, static_cast<std::uint32_t>(out.size()));
+    if (index >= 0 && index < 164)
+      Put32(out, 0x20 + 4 * index, static_cast<std::uint32_t>(out.size()));
     const Bytes track = BuildTrack(sectors);
     out.insert(out.end(), track.begin(), track.end());
   }
@@ -91,7 +92,8 @@ Bytes BuildImage(const std::vector<Disk>& disks) {
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
 }

@@ -33,8 +33,9 @@ Sector* FindSector(Disk& disk, const LayoutTrack& track, Edition edition, int r)
 
 void RemoveSector(Disk& disk, const LayoutTrack& track, Edition edition, int r) {
   std::vector<Sector>& sectors = disk.tracks[track.Index(edition)];
-  sectors.erase(std::remove_if(sectors.begin(), sectors.end(), [r](const Sector& s) { return s.r == r; }),
-                sectors.end());
+  sectors.erase(
+      std::remove_if(sectors.begin(), sectors.end(), [r](const Sector& s) { return s.r == r; }),
+      sectors.end());
 }
 
 Bytes LayoutSectors(const LayoutTrack& track, int first, int last) {
