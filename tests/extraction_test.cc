@@ -279,6 +279,18 @@ TEST_F(ExtractionTest, ExistingFilesAreReplaced) {
   EXPECT_EQ(outcome.files, CompleteFiles());
 }
 
+TEST_F(ExtractionTest, AFileOfATemporaryFilesNameIsLeftAlone) {
+  // Temporary files are made beside the output under names like this one;
+  // a file that already has such a name belongs to the user.
+  const std::string taken = "PROG.d88cut-0.tmp";
+  fixture::WriteFile((work() / taken).string(), Bytes{'m', 'i', 'n', 'e'});
+  const Outcome outcome = Cut(fixture::LayoutDisk(Edition::k2DD));
+  EXPECT_EQ(outcome.run.exitCode, 0);
+  Files expected = CompleteFiles();
+  expected[taken] = Bytes{'m', 'i', 'n', 'e'};
+  EXPECT_EQ(outcome.files, expected);
+}
+
 TEST_F(ExtractionTest, AFileThatCannotBePutInPlaceIsReportedAndTheRunGoesOn) {
   // A directory where DATA should go: the rename over it fails.
   std::filesystem::create_directory(work() / "DATA");
