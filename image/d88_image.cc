@@ -139,8 +139,10 @@ std::int64_t D88Image::TrackStart(int track) const {
   const std::int32_t offset = trackOffsets[track];
   // Offset 0 would point at the header itself: the format's mark for a
   // missing track. A track may start at the very end of its disk (and so
-  // hold nothing), not beyond.
-  if (offset <= 0 || diskSize < 0 || offset > diskSize) return -1;
+  // hold nothing), not beyond. Offsets and sizes of 2^31 or more are
+  // negative here, so such an offset, or any offset on a disk of such a
+  // size, is missing too.
+  if (offset <= 0 || offset > diskSize) return -1;
   return static_cast<std::int64_t>(diskOffset) + offset;
 }
 
