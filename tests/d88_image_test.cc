@@ -210,6 +210,11 @@ Disk SearchDisk() {
   disk.tracks[6] = {MakeSector(3, 0, 1, 3, 1024, 61), MakeSector(3, 0, 2, 2, 1024, 62)};
   // A data size field larger than the sector's nominal length is what is copied.
   disk.tracks[7] = {MakeSector(3, 1, 1, 1, 300, 71)};
+  // A header whose count its place has already passed does not end the
+  // scan: only the record that is last by its own header's count does.
+  disk.tracks[10] = {MakeSector(4, 0, 1, 1, 256, 101), MakeSector(4, 0, 2, 1, 256, 102),
+                     MakeSector(4, 0, 3, 1, 256, 103), MakeSector(4, 0, 4, 1, 256, 104)};
+  disk.tracks[10][2].countField = 1;
   // A size code with no length in an int.
   disk.tracks[8] = {MakeSector(3, 1, 1, 24, 64, 81)};
   // The last index of the table.
@@ -240,6 +245,7 @@ TEST_F(ReaderTest, FindsASectorByItsFullId) {
       {"scan ends where a header's own count says", 4, 2, 0, 3, 1, 256, 0},
       {"record before the short count is found", 4, 2, 0, 2, 1, 256, 256, 42},
       {"record beyond the first header's count", 5, 2, 1, 2, 1, 256, 0},
+      {"a count already passed does not end the scan", 10, 4, 0, 4, 1, 256, 256, 104},
       {"maximum cuts the copy", 6, 3, 0, 1, 3, 512, 512, 61},
       {"maximum above the data size", 6, 3, 0, 1, 3, 4096, 1024, 61},
       {"the data size field, not N, sets the length", 7, 3, 1, 1, 1, 4096, 300, 71},
@@ -458,6 +464,8 @@ TEST_F(ReaderTest, ListsTheIdsOfATrackInRecordOrder) {
       {"capacity below one ID", 1, 3, {}},
       {"negative capacity", 1, -4, {}},
       {"a header's own count ends the list", 4, 64, {2, 0, 1, 1, 2, 0, 2, 1}},
+      {"a count already passed does not end the list", 10, 64,
+       {4, 0, 1, 1, 4, 0, 2, 1, 4, 0, 3, 1, 4, 0, 4, 1}},
       {"count 0 lists nothing", 2, 64, {}},
       {"a missing track", 9, 64, {}},
       {"IDs are listed whatever their size code", 8, 64, {3, 1, 1, 24}},
