@@ -74,29 +74,27 @@ Bytes RunWithSlices(const char* name, int length, const Slice* slices, int count
   return run;
 }
 
-void PlaceSpan(SectorMap& sectors, const Span& span, bool is2d, const Slice* slices, int count) {
-  const int track = is2d ? span.track2d : span.track2dd;
-  PlaceRun(sectors, {track, span.c, span.h, span.r},
+void PlaceSpan(SectorMap& sectors, const Span& span, int mediaType, const Slice* slices,
+               int count) {
+  PlaceRun(sectors, {SpanTrack(span, mediaType), span.c, span.h, span.r},
            RunWithSlices(span.name, span.length, slices, count));
 }
 
 fixture::Disk SampleDisk(bool is2d) {
   SectorMap sectors;
-  PlaceSpan(sectors, kProgSpan, is2d, kProgSlices, static_cast<int>(std::size(kProgSlices)));
-  PlaceSpan(sectors, kDataSpan, is2d, kDataSlices, static_cast<int>(std::size(kDataSlices)));
+  const int mediaType = is2d ? d88::kMedia2D : d88::kMedia2DD;
+  PlaceSpan(sectors, kProgSpan, mediaType, kProgSlices, static_cast<int>(std::size(kProgSlices)));
+  PlaceSpan(sectors, kDataSpan, mediaType, kDataSlices, static_cast<int>(std::size(kDataSlices)));
   for (int row = 0; kMusTable[row].track != 0; ++row) {
     const CutEntry& entry = kMusTable[row];
-    char name[8];
-    std::snprintf(name, sizeof name, "MUS%02d", row);
     const Slice slice = {entry.offset, entry.length};
-    const int track = is2d ? entry.h + 2 * entry.c : entry.track;
-    PlaceRun(sectors, {track, entry.c, entry.h, entry.r},
-             RunWithSlices(name, entry.offset + entry.length, &slice, 1));
+    PlaceRun(sectors, {MusTrack(entry, mediaType), entry.c, entry.h, entry.r},
+             RunWithSlices(MusName(row).text, entry.offset + entry.length, &slice, 1));
   }
 
   fixture::Disk disk;
   disk.name = is2d ? "D88CUT SAMPLE 2D" : "D88CUT SAMPLE2DD";
-  disk.mediaType = is2d ? d88::kMedia2D : d88::kMedia2DD;
+  disk.mediaType = static_cast<std::uint8_t>(mediaType);
   for (auto& [track, byR] : sectors) {
     // A formatted track holds every sector of the range, used or not.
     const fixture::Sector& any = byR.begin()->second;

@@ -79,12 +79,21 @@ CutOutcome CutSlices(D88Image& image, const char* name, const SectorAddress& sta
 
 CutOutcome CutSpan(D88Image& image, const Span& span, int mediaType, const Slice* slices,
                    int sliceCount) {
-  const int track = mediaType == d88::kMedia2D ? span.track2d : span.track2dd;
-  return CutSlices(image, span.name, {track, span.c, span.h, span.r}, kPlanSizeCode, span.length,
-                   slices, sliceCount, Wanted::kWholeSpan);
+  return CutSlices(image, span.name, {SpanTrack(span, mediaType), span.c, span.h, span.r},
+                   kPlanSizeCode, span.length, slices, sliceCount, Wanted::kWholeSpan);
 }
 
 }  // namespace
+
+int SpanTrack(const Span& span, int mediaType) {
+  return mediaType == d88::kMedia2D ? span.track2d : span.track2dd;
+}
+
+int MusTrack(const CutEntry& entry, int mediaType) {
+  return mediaType == d88::kMedia2D ? entry.h + 2 * entry.c : entry.track;
+}
+
+MusName::MusName(int row) : text() { std::snprintf(text, sizeof text, "MUS%02d", row); }
 
 CutOutcome CutFile(D88Image& image, const char* name, int track, int c, int h, int r, int n,
                    int offset, int length) {
@@ -102,12 +111,9 @@ bool RunExtractionPlan(D88Image& image, int mediaType) {
   note(CutSpan(image, kProgSpan, mediaType, kProgSlices, static_cast<int>(std::size(kProgSlices))));
   note(CutSpan(image, kDataSpan, mediaType, kDataSlices, static_cast<int>(std::size(kDataSlices))));
   for (int row = 0; kMusTable[row].track != 0; ++row) {
-    CutEntry entry = kMusTable[row];
-    if (mediaType == d88::kMedia2D) entry.track = entry.h + 2 * entry.c;
-    char name[8];
-    std::snprintf(name, sizeof name, "MUS%02d", row);
-    note(CutFile(image, name, entry.track, entry.c, entry.h, entry.r, kPlanSizeCode, entry.offset,
-                 entry.length));
+    const CutEntry& entry = kMusTable[row];
+    note(CutFile(image, MusName(row).text, MusTrack(entry, mediaType), entry.c, entry.h, entry.r,
+                 kPlanSizeCode, entry.offset, entry.length));
   }
   return allWritten;
 }

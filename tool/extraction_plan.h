@@ -73,6 +73,19 @@ inline constexpr CutEntry kMusTable[] = {
     {0, 0, 0, 0, 0, 0},
 };
 
+// The track index of a span on the disk of mediaType (2D or 2DD).
+int SpanTrack(const Span& span, int mediaType);
+
+// The track index of a MUS row on the disk of mediaType: the row's own on
+// 2DD, H + 2 x C on 2D.
+int MusTrack(const CutEntry& entry, int mediaType);
+
+// The name of the MUS file of table row `row`: "MUS00" for row 0.
+struct MusName {
+  explicit MusName(int row);
+  char text[8];
+};
+
 // What became of one planned file.
 enum class CutOutcome {
   kCut,          // the file was written
