@@ -155,10 +155,6 @@ struct DamageCase {
   std::string err;
 };
 
-void Remove(Disk& disk, const LayoutTrack& track, Edition edition, int r) {
-  fixture::RemoveSector(disk, track, edition, r);
-}
-
 void Shorten(Disk& disk, const LayoutTrack& track, Edition edition, int r, std::size_t size) {
   fixture::FindSector(disk, track, edition, r)->data.resize(size);
 }
@@ -173,7 +169,7 @@ TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
   const DamageCase cases[] = {
       {"PROG lacks R 4: no PROG",
        Edition::k2DD,
-       [](Disk& d, Edition e) { Remove(d, fixture::kProgTrack, e, 4); },
+       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kProgTrack, e, 4); },
        {"DATA", "MUS00", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: PROG not cut: track 17, sector C 4, H 1, R 4 is missing or short\n"},
@@ -185,7 +181,7 @@ TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
        "d88cut: PROG not cut: track 9, sector C 4, H 1, R 5 is missing or short\n"},
       {"DATA lacks R 5, which no slice uses: no DATA",
        Edition::k2DD,
-       [](Disk& d, Edition e) { Remove(d, fixture::kDataTrack, e, 5); },
+       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kDataTrack, e, 5); },
        {"PROG", "MUS00", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: DATA not cut: track 20, sector C 5, H 0, R 5 is missing or short\n"},
@@ -199,7 +195,7 @@ TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
        "d88cut: PROG not cut: track 17, sector C 4, H 1, R 2 is missing or short\n"},
       {"MUS00's only sector is missing: no MUS00",
        Edition::k2DD,
-       [](Disk& d, Edition e) { Remove(d, fixture::kMusTrack, e, 1); },
+       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kMusTrack, e, 1); },
        {"PROG", "DATA", "MUS01", "MUS02", "MUS03"},
        {},
        "d88cut: MUS00 not cut: track 115, sector C 28, H 1, R 1 is missing or short\n"},
@@ -211,14 +207,14 @@ TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
        "d88cut: MUS01 not cut: track 57, sector C 28, H 1, R 2 is missing or short\n"},
       {"MUS03's second sector is missing (2DD): zeros, not MUS02's bytes",
        Edition::k2DD,
-       [](Disk& d, Edition e) { Remove(d, fixture::kMusNextTrack, e, 1); },
+       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kMusNextTrack, e, 1); },
        kAllFiles,
        {{"MUS03", ZeroFrom(complete.at("MUS03"), 1024)}},
        "d88cut: MUS03 incomplete: track 116, sector C 29, H 0, R 1 is missing or short; zero bytes "
        "stand for what could not be read\n"},
       {"MUS03's second sector is missing (2D)",
        Edition::k2D,
-       [](Disk& d, Edition e) { Remove(d, fixture::kMusNextTrack, e, 1); },
+       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kMusNextTrack, e, 1); },
        kAllFiles,
        {{"MUS03", ZeroFrom(complete.at("MUS03"), 1024)}},
        "d88cut: MUS03 incomplete: track 58, sector C 29, H 0, R 1 is missing or short; zero bytes "
