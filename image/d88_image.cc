@@ -1,6 +1,7 @@
 #include "image/d88_image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -12,12 +13,17 @@ using d88::LoadLE32Signed;
 
 namespace {
 
-// The position at which the scan of a track stands.
-struct RecordScan {
-  std::int64_t position;  // file offset of the next sector header to read
-  std::int64_t index;     // records read before the current one
-  unsigned char header[d88::kSectorHeaderSize];
-};
+// A track scan reads the file in sequence through a small window of its
+// own. Past a record of little or no data it reads ahead kReadAhead bytes
+// (16 headers), so that a track of thousands of such records costs a call
+// into the stream per 16 of them, not per record; past other records it
+// reads just the data and the next header, which copies no byte twice.
+// Data of up to kSkipByReading bytes is passed by reading it: a seek costs
+// a system call even where it lands inside the stream's buffer, a read
+// from that buffer costs none. Longer data is passed by a relative seek.
+constexpr int kReadAhead = 256;
+constexpr int kSkipByReading = 4096;
+constexpr int kScanWindow = kSkipByReading + d88::kSectorHeaderSize;
 
 bool IdMatches(const unsigned char* header, int c, int h, int r, int n) {
   return header[d88::kSectorCOffset] == c && header[d88::kSectorHOffset] == h &&
@@ -28,26 +34,28 @@ bool IdMatches(const unsigned char* header, int c, int h, int r, int n) {
 // result; it only keeps a run that starts there defined.
 std::int32_t Increment(std::int32_t value) { return value == INT32_MAX ? value : value + 1; }
 
-// Reads the header of the record at scan->position. Returns false when it
-// cannot be read whole or when its sector count is 0; else the file stands
-// at the record's data.
-bool ReadRecordHeader(std::FILE* file, RecordScan* scan) {
-  if (!SeekFile(file, scan->position)) return false;
-  if (std::fread(scan->header, 1, sizeof scan->header, file) != sizeof scan->header) return false;
-  return LoadLE16(scan->header + d88::kSectorCountOffset) != 0;
+std::uint16_t SectorCount(const unsigned char* header) {
+  return static_cast<std::uint16_t>(LoadLE16(header + d88::kSectorCountOffset));
 }
 
-// Moves past the current record's data. Returns false when the current
-// record is the track's last by the count its own header gives.
-bool SkipRecord(RecordScan* scan) {
-  const std::int64_t count = LoadLE16(scan->header + d88::kSectorCountOffset);
-  if (scan->index == count - 1) return false;
-  scan->position += d88::kSectorHeaderSize + LoadLE16(scan->header + d88::kSectorDataSizeOffset);
-  ++scan->index;
-  return true;
+std::uint16_t DataSize(const unsigned char* header) {
+  return static_cast<std::uint16_t>(LoadLE16(header + d88::kSectorDataSizeOffset));
 }
 
 }  // namespace
+
+// The position at which the scan of a track stands, and what it has read
+// ahead: window[next, filled) are the bytes that follow the current header
+// in the file. Nothing of it outlives the call that scans.
+struct D88Image::RecordScan {
+  std::int64_t position;  // file offset of the current record's header
+  std::int64_t index;     // records read before the current one
+  unsigned char header[d88::kSectorHeaderSize];
+  ScanEnd end;  // why the scan stopped, once it has
+  int next;
+  int filled;
+  unsigned char window[kScanWindow];
+};
 
 D88Image::D88Image() noexcept
     : file(nullptr),
@@ -59,46 +67,74 @@ D88Image::D88Image() noexcept
       diskOffset(0),
       trackOffsets(),
       mediaType(-1),
-      diskName() {}
+      diskName(),
+      fileSize(-1),
+      hostErrorCount(0),
+      hostError(0) {}
 
-D88Image::~D88Image() {
-  if (file != nullptr) std::fclose(file);
+D88Image::~D88Image() { CloseFile(); }
+
+void D88Image::CloseFile() {
+  // Nothing was written to the stream, so closing it cannot lose anything.
+  if (file != nullptr) (void)std::fclose(file);
+  file = nullptr;
+  fileSize = -1;
 }
 
 bool D88Image::Open(const char* path) {
   // Opening another file closes the one before, so a failed Open leaves
   // nothing open.
-  if (file != nullptr) std::fclose(file);
-  file = nullptr;
+  CloseFile();
+  hostErrorCount = 0;
+  hostError = 0;
   if (path == nullptr) {
     diskCount = 0;
     mediaType = -1;
     return true;
   }
-  std::FILE* opened = OpenFileForReading(path);
-  if (opened == nullptr) return false;
-  // Some hosts open a directory as a stream that then fails every read; a
-  // file that cannot give its first byte cannot be read as an image at all.
-  // An empty file is fine: it simply holds no disk.
-  std::getc(opened);
-  if (std::ferror(opened)) {
-    std::fclose(opened);
+  file = OpenFileForReading(path, streamBuffer, sizeof streamBuffer);
+  if (file == nullptr) return false;
+  fileSize = RegularFileSize(file);
+  // Positioned before its first read, the stream knows its offset from the
+  // start, and later seeks that land inside its buffer need not read again.
+  if (!SeekTo(0) || !IndexDisks()) {
+    // Some hosts open a directory as a stream that then fails every read:
+    // that is no image rather than a failing host.
+    if (hostError == EISDIR) {
+      hostErrorCount = 0;
+      hostError = 0;
+    }
+    CloseFile();
     return false;
   }
-  file = opened;
+  return true;
+}
 
+bool D88Image::IndexDisks() {
   // The file does not count its disks: each header's size leads to the next,
   // until a header cannot be read whole. The sizes are not checked; a size of
   // 0 indexes the same disk again until the limit.
-  diskCount = 0;
+  int count = 0;
   std::int64_t position = 0;
   unsigned char header[d88::kDiskHeaderSize];
-  while (diskCount < d88::kMaxDisks && position <= INT32_MAX) {
-    if (!SeekFile(file, position) || !ReadExactly(header, d88::kDiskHeaderSize)) break;
-    diskOffsets[diskCount] = static_cast<std::int32_t>(position);
-    ++diskCount;
+  while (count < d88::kMaxDisks && position <= INT32_MAX) {
+    // Where the host knows the file's size, a header that would end past it
+    // is not read for: the read could only come back short.
+    if (fileSize >= 0 && position + d88::kDiskHeaderSize > fileSize) break;
+    // Open leaves the stream at offset 0, where the first header lies.
+    if (count > 0 && !SeekTo(position)) break;
+    const int errorsBefore = hostErrorCount;
+    if (!ReadExactly(header, d88::kDiskHeaderSize)) {
+      // A file whose first header the stream fails to read cannot be read
+      // as an image at all; one too short for a header simply holds no disk.
+      if (count == 0 && hostErrorCount != errorsBefore) return false;
+      break;
+    }
+    diskOffsets[count] = static_cast<std::int32_t>(position);
+    ++count;
     position += LoadLE32(header + d88::kDiskSizeOffset);
   }
+  diskCount = count;
   return true;
 }
 
@@ -111,9 +147,7 @@ bool D88Image::SelectDisk(int index) {
   if (index < 0 || index >= diskCount) return false;
 
   unsigned char header[d88::kDiskHeaderSize];
-  if (!SeekFile(file, diskOffsets[index]) || !ReadExactly(header, d88::kDiskHeaderSize)) {
-    return false;
-  }
+  if (!SeekTo(diskOffsets[index]) || !ReadExactly(header, d88::kDiskHeaderSize)) return false;
   diskOffset = diskOffsets[index];
   for (int t = 0; t < d88::kTrackCount; ++t) {
     trackOffsets[t] = LoadLE32Signed(header + d88::kTrackTableOffset + t * d88::kTrackEntrySize);
@@ -134,6 +168,15 @@ void D88Image::SetSectorRange(int first, int last) {
   lastSector = last;
 }
 
+std::int64_t D88Image::DiskOffset(int index) const {
+  return index >= 0 && index < diskCount ? diskOffsets[index] : -1;
+}
+
+std::uint32_t D88Image::TrackOffsetField(int track) const {
+  if (track < 0 || track >= d88::kTrackCount) return 0;
+  return static_cast<std::uint32_t>(trackOffsets[track]);
+}
+
 std::int64_t D88Image::TrackStart(int track) const {
   if (file == nullptr || track < 0 || track >= d88::kTrackCount) return -1;
   const std::int32_t offset = trackOffsets[track];
@@ -146,9 +189,153 @@ std::int64_t D88Image::TrackStart(int track) const {
   return static_cast<std::int64_t>(diskOffset) + offset;
 }
 
+// --- Reading the stream ---------------------------------------------------------
+
+void D88Image::NoteHostError(int reason) {
+  if (hostErrorCount < INT32_MAX) ++hostErrorCount;
+  hostError = reason != 0 ? reason : EIO;
+  // The stream's error flag would make a later end of file look like
+  // another failure.
+  std::clearerr(file);
+}
+
+bool D88Image::SeekTo(std::int64_t position) {
+  switch (SeekFile(file, position)) {
+    case SeekResult::kDone:
+      return true;
+    case SeekResult::kOutOfReach:
+      return false;
+    case SeekResult::kRefused:
+      NoteHostError(errno);
+      return false;
+  }
+  return false;
+}
+
+bool D88Image::SeekForwardBy(int distance) {
+  switch (SeekForward(file, distance)) {
+    case SeekResult::kDone:
+      return true;
+    case SeekResult::kOutOfReach:
+      return false;
+    case SeekResult::kRefused:
+      NoteHostError(errno);
+      return false;
+  }
+  return false;
+}
+
+int D88Image::ReadUpTo(unsigned char* destination, int count) {
+  const std::size_t wanted = static_cast<std::size_t>(count);
+  const std::size_t got = std::fread(destination, 1, wanted, file);
+  if (got < wanted) {
+    const int reason = errno;
+    if (std::ferror(file)) NoteHostError(reason);
+  }
+  return static_cast<int>(got);
+}
+
 bool D88Image::ReadExactly(unsigned char* destination, int count) {
-  return std::fread(destination, 1, static_cast<std::size_t>(count), file) ==
-         static_cast<std::size_t>(count);
+  return ReadUpTo(destination, count) == count;
+}
+
+// --- Scanning a track -------------------------------------------------------------
+
+// How a scan that could not go on ended: with the stream failing, or with
+// the file.
+ScanEnd D88Image::FailureEnd(int errorsBefore) const {
+  return hostErrorCount != errorsBefore ? ScanEnd::kHostError : ScanEnd::kFileEnd;
+}
+
+bool D88Image::StartScan(int track, RecordScan* scan) {
+  scan->position = TrackStart(track);
+  scan->index = 0;
+  scan->end = ScanEnd::kAbsent;
+  scan->next = 0;
+  scan->filled = 0;
+  if (scan->position < 0) return false;
+  const int errorsBefore = hostErrorCount;
+  if (SeekTo(scan->position)) return true;
+  scan->end = FailureEnd(errorsBefore);
+  return false;
+}
+
+// Makes the window hold at least count bytes (at most kScanWindow), and
+// more when reading ahead.
+inline bool D88Image::FillWindow(RecordScan* scan, int count, bool readAhead) {
+  return scan->filled - scan->next >= count || RefillWindow(scan, count, readAhead);
+}
+
+bool D88Image::RefillWindow(RecordScan* scan, int count, bool readAhead) {
+  const int held = scan->filled - scan->next;
+  if (held > 0) {
+    std::memmove(scan->window, scan->window + scan->next, static_cast<std::size_t>(held));
+  }
+  scan->next = 0;
+  scan->filled = held;
+  const int wanted = std::min(kScanWindow, readAhead ? std::max(count, kReadAhead) : count) - held;
+  scan->filled += ReadUpTo(scan->window + held, wanted);
+  return scan->filled >= count;
+}
+
+// Takes the header that the window starts with. A header whose sector
+// count is 0 ends the track before its ID is looked at.
+bool D88Image::TakeHeader(RecordScan* scan) {
+  std::memcpy(scan->header, scan->window + scan->next, d88::kSectorHeaderSize);
+  scan->next += d88::kSectorHeaderSize;
+  if (SectorCount(scan->header) != 0) return true;
+  scan->end = ScanEnd::kEmptyHeader;
+  return false;
+}
+
+// Reads the header of the track's first record. Returns false when it
+// cannot be read whole or ends the track.
+bool D88Image::FirstRecord(RecordScan* scan) {
+  const int errorsBefore = hostErrorCount;
+  if (FillWindow(scan, d88::kSectorHeaderSize, false)) return TakeHeader(scan);
+  scan->end = FailureEnd(errorsBefore);
+  return false;
+}
+
+// Moves past the current record's data and reads the next header. Returns
+// false when the current record is the track's last by the count its own
+// header gives, or when the next header cannot be reached, read whole, or
+// ends the track.
+bool D88Image::NextRecord(RecordScan* scan) {
+  if (scan->index == static_cast<std::int64_t>(SectorCount(scan->header)) - 1) {
+    scan->end = ScanEnd::kLastByCount;
+    return false;
+  }
+  const int size = DataSize(scan->header);
+  const int errorsBefore = hostErrorCount;
+  bool reached;
+  if (size <= kSkipByReading) {
+    const int wanted = size + d88::kSectorHeaderSize;
+    reached = FillWindow(scan, wanted, wanted < kReadAhead);
+    if (reached) scan->next += size;
+  } else {
+    // Passed by a seek from where the window ends.
+    const int beyond = size - (scan->filled - scan->next);
+    scan->next = 0;
+    scan->filled = 0;
+    reached = SeekForwardBy(beyond) && FillWindow(scan, d88::kSectorHeaderSize, false);
+  }
+  if (!reached) {
+    scan->end = FailureEnd(errorsBefore);
+    return false;
+  }
+  scan->position += d88::kSectorHeaderSize + size;
+  ++scan->index;
+  return TakeHeader(scan);
+}
+
+// Copies up to count bytes of the current record's data: what the window
+// holds, then the rest straight from the stream.
+int D88Image::ReadRecordData(RecordScan* scan, unsigned char* destination, int count) {
+  const int held = std::min(count, scan->filled - scan->next);
+  if (held > 0) std::memcpy(destination, scan->window + scan->next, static_cast<std::size_t>(held));
+  if (held == count) return count;
+  return held + ReadUpTo(destination + held, count - held);
 }
 
 int D88Image::ReadSector(int track, int c, int h, int r, int n, unsigned char* destination,
@@ -156,15 +343,12 @@ int D88Image::ReadSector(int track, int c, int h, int r, int n, unsigned char* d
   // Size codes past 23 have no nominal length in an int; they are not read
   // alone either, so that both reads accept the same sectors.
   if (maximum <= 0 || n < 0 || n > d88::kMaxSizeCode) return 0;
-  RecordScan scan{TrackStart(track), 0, {}};
-  if (scan.position < 0) return 0;
-  while (ReadRecordHeader(file, &scan)) {
+  RecordScan scan;
+  if (!StartScan(track, &scan)) return 0;
+  for (bool more = FirstRecord(&scan); more; more = NextRecord(&scan)) {
     if (IdMatches(scan.header, c, h, r, n)) {
-      const int size = static_cast<int>(LoadLE16(scan.header + d88::kSectorDataSizeOffset));
-      const int wanted = std::min(size, maximum);
-      return static_cast<int>(std::fread(destination, 1, static_cast<std::size_t>(wanted), file));
+      return ReadRecordData(&scan, destination, std::min<int>(DataSize(scan.header), maximum));
     }
-    if (!SkipRecord(&scan)) break;
   }
   return 0;
 }
@@ -178,30 +362,57 @@ SectorAddress D88Image::NextSector(const SectorAddress& at) const {
 }
 
 int D88Image::ReadSectors(int track, int c, int h, int r, int n, unsigned char* destination,
-                          int length) {
-  if (length <= 0 || n < 0 || n > d88::kMaxSizeCode) return 0;
-  int chunk = d88::kSectorLengthBase << n;
-  SectorAddress at{track, c, h, r};
+                          int length, int* copied) {
   int delivered = 0;
-  while (delivered < length) {
-    chunk = std::min(chunk, length - delivered);
-    const int got = ReadSector(at.track, at.c, at.h, at.r, n, destination + delivered, chunk);
-    if (got < chunk) break;
-    delivered += chunk;
-    at = NextSector(at);
+  int got = 0;
+  if (length > 0 && n >= 0 && n <= d88::kMaxSizeCode) {
+    int chunk = d88::kSectorLengthBase << n;
+    SectorAddress at{track, c, h, r};
+    while (delivered < length) {
+      chunk = std::min(chunk, length - delivered);
+      got = ReadSector(at.track, at.c, at.h, at.r, n, destination + delivered, chunk);
+      if (got < chunk) break;
+      delivered += chunk;
+      got = 0;
+      at = NextSector(at);
+    }
   }
+  if (copied != nullptr) *copied = delivered + got;
   return delivered;
 }
 
 int D88Image::ReadTrackIds(int track, unsigned char* destination, int capacity) {
-  RecordScan scan{TrackStart(track), 0, {}};
-  if (scan.position < 0) return 0;
   constexpr int kIdSize = 4;  // C, H, R, N
+  RecordScan scan;
   int stored = 0;
-  while (capacity - stored >= kIdSize && ReadRecordHeader(file, &scan)) {
+  if (capacity < kIdSize || !StartScan(track, &scan)) return 0;
+  for (bool more = FirstRecord(&scan); more; more = NextRecord(&scan)) {
     std::memcpy(destination + stored, scan.header + d88::kSectorCOffset, kIdSize);
     stored += kIdSize;
-    if (!SkipRecord(&scan)) break;
+    if (capacity - stored < kIdSize) break;
   }
+  return stored;
+}
+
+int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacity,
+                               ScanEnd* end) {
+  RecordScan scan;
+  int stored = 0;
+  if (StartScan(track, &scan)) {
+    for (bool more = FirstRecord(&scan); more; more = NextRecord(&scan)) {
+      if (stored >= capacity) {
+        scan.end = ScanEnd::kFull;
+        break;
+      }
+      destination[stored++] = {scan.position,
+                               scan.header[d88::kSectorCOffset],
+                               scan.header[d88::kSectorHOffset],
+                               scan.header[d88::kSectorROffset],
+                               scan.header[d88::kSectorNOffset],
+                               SectorCount(scan.header),
+                               DataSize(scan.header)};
+    }
+  }
+  *end = scan.end;
   return stored;
 }

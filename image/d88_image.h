@@ -2,9 +2,11 @@
 //
 // The reader reads the file afresh on every call and keeps in memory only the
 // index of disks and the selected disk's header. It never prints: every
-// operation answers a bool or a byte count, and every kind of absence (no
-// file, bad track index, missing track, sector not on the track, file cut
-// short) comes back as false or as fewer bytes than asked.
+// operation answers a bool or a count, and every kind of absence (no file,
+// bad track index, missing track, sector not on the track, file cut short)
+// comes back as false or as fewer bytes than asked. A failing host (a read
+// or a seek that the stream itself fails) gives the same answers and is
+// also remembered, with the system's reason, until the next Open.
 #ifndef D88CUT_IMAGE_D88_IMAGE_H_
 #define D88CUT_IMAGE_D88_IMAGE_H_
 
@@ -22,6 +24,27 @@ struct SectorAddress {
   std::int32_t r;
 };
 
+// One record of a track as the track scan reads it.
+struct SectorRecord {
+  std::int64_t offset;  // file offset of its sector header
+  std::uint8_t c;
+  std::uint8_t h;
+  std::uint8_t r;
+  std::uint8_t n;
+  std::uint16_t count;  // the header's number of sectors in the track
+  std::uint16_t size;   // the header's size of the data that follows
+};
+
+// Where a track scan stopped.
+enum class ScanEnd {
+  kAbsent,       // the track is not present, or no file is open
+  kLastByCount,  // after the record that its own sector count makes the last
+  kEmptyHeader,  // at a header whose sector count is 0
+  kFileEnd,      // at a header that the file does not hold whole
+  kHostError,    // the stream failed
+  kFull,         // a record was read for which the destination had no room
+};
+
 class D88Image {
  public:
   D88Image() noexcept;
@@ -30,8 +53,9 @@ class D88Image {
   D88Image& operator=(const D88Image&) = delete;
 
   // Opens path and indexes its disks; with a null path closes the file.
-  // Returns false when path cannot be opened or its first byte cannot be
-  // read (a directory), true otherwise, also when no whole disk is found.
+  // Returns false when path cannot be opened or the stream fails at its
+  // start (a directory, a failing host), true otherwise, also when no whole
+  // disk is found. Forgets the host errors of the file before.
   bool Open(const char* path);
 
   // Loads the header of disk index. Returns false when no file is open
@@ -51,6 +75,23 @@ class D88Image {
   // The selected disk's name, at most 16 characters; empty when none.
   const char* DiskName() const { return diskName; }
 
+  // The file offset of indexed disk index, or -1 when there is none.
+  std::int64_t DiskOffset(int index) const;
+
+  // The selected disk's size field as the header states it; 0 when none.
+  std::uint32_t DiskSizeField() const { return static_cast<std::uint32_t>(diskSize); }
+
+  // The selected disk's track table entry for track, as the header states
+  // it; 0 when track is outside the table.
+  std::uint32_t TrackOffsetField(int track) const;
+
+  // The file offset of track's first record on the selected disk, or -1
+  // when the reader takes the track as absent.
+  std::int64_t TrackStart(int track) const;
+
+  // The size of the open file, or -1 when the host cannot tell it.
+  std::int64_t FileSize() const { return fileSize; }
+
   // Copies the data of sector (c, h, r, n) on track into destination, at
   // most maximum bytes. Returns the bytes copied: 0 when the sector is
   // absent or n is not a size code from 0 to 23, fewer than its data size
@@ -61,12 +102,19 @@ class D88Image {
   // through the sectors that follow it in a run (see NextSector), in chunks
   // of 128 << n. Returns the bytes of the whole chunks delivered before the
   // first missing or short sector: a multiple of the chunk, or length. The
-  // bytes a short sector did copy stay in destination but are not counted.
-  int ReadSectors(int track, int c, int h, int r, int n, unsigned char* destination, int length);
+  // bytes a short sector did copy stay in destination but are not counted;
+  // *copied, when asked for, counts them too.
+  int ReadSectors(int track, int c, int h, int r, int n, unsigned char* destination, int length,
+                  int* copied = nullptr);
 
   // Lists the C, H, R, N bytes of a track's sectors in record order, 4 bytes
   // a sector, as many as fit in capacity. Returns the bytes stored.
   int ReadTrackIds(int track, unsigned char* destination, int capacity);
+
+  // Lists a track's records in record order, as many as fit in capacity,
+  // by the same scan that finds sectors. Returns the records stored; *end
+  // says where the scan stopped.
+  int ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end);
 
   // The sector that follows `at` in a run: the next R on the same track
   // until the last sector of the range, then the first sector of the next
@@ -74,11 +122,34 @@ class D88Image {
   // after head 1.
   SectorAddress NextSector(const SectorAddress& at) const;
 
+  // How many times the stream failed since the last Open, and the system's
+  // reason (an errno value) for the latest failure; 0 and 0 when none.
+  int HostErrorCount() const { return hostErrorCount; }
+  int HostError() const { return hostError; }
+
  private:
-  // The file offset of track's first record, or -1 when the track is absent.
-  std::int64_t TrackStart(int track) const;
-  // True when count bytes arrived at the current position.
+  struct RecordScan;
+
+  void CloseFile();
+  // Indexes the disks of the file. Returns false, and changes nothing,
+  // when the stream fails to read the first header.
+  bool IndexDisks();
+  // Each answers false when the bytes are not there; a failing stream is
+  // also noted as a host error.
+  bool SeekTo(std::int64_t position);
   bool ReadExactly(unsigned char* destination, int count);
+  int ReadUpTo(unsigned char* destination, int count);
+  void NoteHostError(int reason);
+  bool SeekForwardBy(int distance);
+  // The scan of a track's records, one at a time from the first.
+  bool StartScan(int track, RecordScan* scan);
+  bool FillWindow(RecordScan* scan, int count, bool readAhead);
+  bool RefillWindow(RecordScan* scan, int count, bool readAhead);
+  bool TakeHeader(RecordScan* scan);
+  bool FirstRecord(RecordScan* scan);
+  bool NextRecord(RecordScan* scan);
+  int ReadRecordData(RecordScan* scan, unsigned char* destination, int count);
+  ScanEnd FailureEnd(int errorsBefore) const;
 
   std::FILE* file;
   std::int32_t diskCount;
@@ -90,6 +161,13 @@ class D88Image {
   std::int32_t trackOffsets[d88::kTrackCount];
   std::int32_t mediaType;
   char diskName[d88::kDiskNameLength + 1];  // the last character stays zero
+  std::int64_t fileSize;                    // -1 when the host cannot tell it
+  std::int32_t hostErrorCount;
+  int hostError;
+  // The stream's buffer: large enough that the tracks one file lies on are
+  // read with one system call, and that a scan reads whole records from
+  // memory. Left uninitialised: the stream fills it.
+  char streamBuffer[64 * 1024];
 };
 
 #endif  // D88CUT_IMAGE_D88_IMAGE_H_

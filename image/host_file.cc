@@ -1,22 +1,34 @@
-// Platform-specific code, kept to this file: wide-character paths on Windows
-// and 64-bit seeks on both families of hosts.
+// Platform-specific code, kept to this file: wide-character paths on Windows,
+// 64-bit seeks and file sizes on both families of hosts.
 #include "image/host_file.h"
 
 #include <climits>
 
 #if defined(_WIN32)
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <string>
 #elif defined(__unix__) || defined(__APPLE__)
+#include <sys/stat.h>
 #include <sys/types.h>
 #define D88CUT_HAVE_FSEEKO 1
 #endif
 
+namespace {
+
+std::FILE* WithBuffer(std::FILE* file, char* buffer, std::size_t size) {
+  // A stream that turns the buffer down keeps its default one: slower, not wrong.
+  if (file != nullptr) (void)std::setvbuf(file, buffer, _IOFBF, size);
+  return file;
+}
+
+}  // namespace
+
 #if defined(_WIN32)
 // Windows opens by UTF-16 name, whatever the system code page; the tool
 // carries paths as UTF-8 from its wide-character entry point.
-std::FILE* OpenFileForReading(const char* path) {
+std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size) {
   const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
   if (wideLength <= 0) return nullptr;
   std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
@@ -24,23 +36,62 @@ std::FILE* OpenFileForReading(const char* path) {
       wideLength) {
     return nullptr;
   }
-  return _wfopen(wide.c_str(), L"rb");
+  return WithBuffer(_wfopen(wide.c_str(), L"rb"), buffer, size);
 }
 
-bool SeekFile(std::FILE* file, std::int64_t position) {
-  return position >= 0 && _fseeki64(file, position, SEEK_SET) == 0;
+SeekResult SeekFile(std::FILE* file, std::int64_t position) {
+  if (position < 0) return SeekResult::kOutOfReach;
+  return _fseeki64(file, position, SEEK_SET) == 0 ? SeekResult::kDone : SeekResult::kRefused;
+}
+
+SeekResult SeekForward(std::FILE* file, std::int64_t distance) {
+  if (distance < 0) return SeekResult::kOutOfReach;
+  return _fseeki64(file, distance, SEEK_CUR) == 0 ? SeekResult::kDone : SeekResult::kRefused;
+}
+
+std::int64_t RegularFileSize(std::FILE* file) {
+  struct _stati64 info {};
+  if (_fstati64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0) return -1;
+  return info.st_size;
 }
 #else
-std::FILE* OpenFileForReading(const char* path) { return std::fopen(path, "rb"); }
+std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size) {
+  return WithBuffer(std::fopen(path, "rb"), buffer, size);
+}
 
-bool SeekFile(std::FILE* file, std::int64_t position) {
-  if (position < 0) return false;
+namespace {
+
+SeekResult Seek(std::FILE* file, std::int64_t offset, int origin) {
+  if (offset < 0) return SeekResult::kOutOfReach;
 #if defined(D88CUT_HAVE_FSEEKO)
   static_assert(sizeof(off_t) >= 8, "build with 64-bit file offsets");
-  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+  return fseeko(file, static_cast<off_t>(offset), origin) == 0 ? SeekResult::kDone
+                                                               : SeekResult::kRefused;
 #else
-  if (position > LONG_MAX) return false;
-  return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+  if (offset > LONG_MAX) return SeekResult::kOutOfReach;
+  return std::fseek(file, static_cast<long>(offset), origin) == 0 ? SeekResult::kDone
+                                                                  : SeekResult::kRefused;
+#endif
+}
+
+}  // namespace
+
+SeekResult SeekFile(std::FILE* file, std::int64_t position) {
+  return Seek(file, position, SEEK_SET);
+}
+
+SeekResult SeekForward(std::FILE* file, std::int64_t distance) {
+  return Seek(file, distance, SEEK_CUR);
+}
+
+std::int64_t RegularFileSize(std::FILE* file) {
+#if defined(D88CUT_HAVE_FSEEKO)
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+#else
+  (void)file;
+  return -1;
 #endif
 }
 #endif
