@@ -1,7 +1,6 @@
 #include "tool/extraction_plan.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -13,26 +12,81 @@ namespace {
 // Every read of the plan lands here, from offset 0.
 unsigned char extractBuffer[kExtractBufferSize];
 
+constexpr int kPlanSectorSize = d88::kSectorLengthBase << kPlanSizeCode;
+
 constexpr bool SliceFits(const Slice& slice) {
   return slice.offset >= 0 && slice.length > 0 && slice.length <= kExtractBufferSize - slice.offset;
 }
 
+constexpr bool ReadFits(std::int32_t length) { return length > 0 && length <= kExtractBufferSize; }
+
 template <std::size_t kCount>
 constexpr bool SlicesFit(const Slice (&slices)[kCount], std::int32_t spanLength) {
-  if (spanLength <= 0 || spanLength > kExtractBufferSize) return false;
+  if (!ReadFits(spanLength)) return false;
   for (const Slice& slice : slices) {
     if (!SliceFits(slice)) return false;
   }
   return true;
 }
 
+constexpr bool MusRowsFit() {
+  for (int row = 0; row < MusRowCount(); ++row) {
+    const CutEntry& entry = kMusTable[row];
+    if (!SliceFits({entry.offset, entry.length})) return false;
+  }
+  return true;
+}
+
 static_assert(SlicesFit(kProgSlices, kProgSpan.length), "PROG lies within the buffer");
 static_assert(SlicesFit(kDataSlices, kDataSpan.length), "DATA lies within the buffer");
+static_assert(MusRowsFit(), "every MUS file lies within the buffer");
 
-enum class Wanted {
-  kWholeSpan,    // PROG and DATA: all sectors of the span, or no file
-  kFirstSector,  // MUS files: a file as soon as the first sector is there
-};
+bool IsSupportedMedia(int mediaType) {
+  return mediaType == d88::kMedia2DD || mediaType == d88::kMedia2D;
+}
+
+void CopyName(const char* name, char (&to)[8]) {
+  std::size_t i = 0;
+  for (; i + 1 < sizeof to && name[i] != '\0'; ++i) to[i] = name[i];
+  to[i] = '\0';
+}
+
+template <std::size_t kCount>
+PlannedFile FromSpan(const Span& span, int mediaType, const Slice (&slices)[kCount]) {
+  PlannedFile file{};
+  CopyName(span.name, file.name);
+  file.first = {SpanTrack(span, mediaType), span.c, span.h, span.r};
+  file.length = span.length;
+  file.wholeRead = true;
+  file.slices = slices;
+  file.sliceCount = static_cast<std::int32_t>(kCount);
+  return file;
+}
+
+PlannedFile FromMusRow(int row, int mediaType) {
+  const CutEntry& entry = kMusTable[row];
+  PlannedFile file{};
+  CopyName(MusName(row).text, file.name);
+  file.first = {MusTrack(entry, mediaType), entry.c, entry.h, entry.r};
+  file.length = entry.offset + entry.length;
+  file.wholeRead = false;
+  file.single = {entry.offset, entry.length};
+  file.sliceCount = 1;
+  return file;
+}
+
+// How far into the buffer the file's read and slices reach, or -1 when
+// they do not lie within it.
+int Reach(const PlannedFile& file) {
+  if (!ReadFits(file.length) || file.sliceCount < 0) return -1;
+  int reach = file.length;
+  for (int i = 0; i < file.sliceCount; ++i) {
+    const Slice& slice = file.Slices()[i];
+    if (!SliceFits(slice)) return -1;
+    reach = std::max(reach, slice.offset + slice.length);
+  }
+  return reach;
+}
 
 // The sector where a run from `start` stopped after `whole` whole sectors.
 SectorAddress SectorOfRun(const D88Image& image, SectorAddress start, int whole) {
@@ -40,47 +94,39 @@ SectorAddress SectorOfRun(const D88Image& image, SectorAddress start, int whole)
   return start;
 }
 
-// Reads `length` bytes of sectors from `start` and writes the slices of them
-// to `name`. Returns the outcome; every outcome but a complete cut is also
-// reported on standard error.
-CutOutcome CutSlices(D88Image& image, const char* name, const SectorAddress& start, int n,
-                     int length, const Slice* slices, int sliceCount, Wanted wanted) {
-  // The buffer is cleared as far as this file reaches, so whatever a short
-  // read leaves out comes out as zeros and never as bytes of another file.
-  int reach = length;
-  for (int i = 0; i < sliceCount; ++i) reach = std::max(reach, slices[i].offset + slices[i].length);
-  std::memset(extractBuffer, 0, static_cast<std::size_t>(reach));
-
-  const int got =
-      image.ReadSectors(start.track, start.c, start.h, start.r, n, extractBuffer, length);
-  // Only a valid size code delivers anything, so the shift is safe once got > 0.
-  const int wholeSectors = got == 0 ? 0 : got / (d88::kSectorLengthBase << n);
-  const bool complete = got == length;
-  if (!complete && (wanted == Wanted::kWholeSpan || got == 0)) {
-    ReportNotCut(name, SectorOfRun(image, start, wholeSectors));
-    return CutOutcome::kNotCut;
-  }
-  ReportCutting(name);
-  if (!complete) ReportIncomplete(name, SectorOfRun(image, start, wholeSectors));
-
-  OutputFile out;
-  bool written = out.Create(name);
-  for (int i = 0; written && i < sliceCount; ++i) {
-    written =
-        out.Write(extractBuffer + slices[i].offset, static_cast<std::size_t>(slices[i].length));
-  }
-  written = written && out.Commit();
-  if (!written) {
-    ReportOutputFailure(name, out.Failure());
-    return CutOutcome::kWriteFailed;
-  }
-  return CutOutcome::kCut;
+// The largest file of the plan, in bytes.
+template <std::size_t kCount>
+constexpr int SlicesLength(const Slice (&slices)[kCount]) {
+  int length = 0;
+  for (const Slice& slice : slices) length += slice.length;
+  return length;
 }
 
-CutOutcome CutSpan(D88Image& image, const Span& span, int mediaType, const Slice* slices,
-                   int sliceCount) {
-  return CutSlices(image, span.name, {SpanTrack(span, mediaType), span.c, span.h, span.r},
-                   kPlanSizeCode, span.length, slices, sliceCount, Wanted::kWholeSpan);
+constexpr int LargestMusFile() {
+  int largest = 0;
+  for (int row = 0; row < MusRowCount(); ++row) largest = std::max(largest, kMusTable[row].length);
+  return largest;
+}
+
+constexpr int kLargestFile =
+    std::max({SlicesLength(kProgSlices), SlicesLength(kDataSlices), LargestMusFile()});
+
+// Writes the file's slices of the buffer, gathered, to its name. Returns
+// false, after saying why, when that fails.
+bool WriteSlices(const PlannedFile& file) {
+  unsigned char bytes[kLargestFile];
+  std::size_t size = 0;
+  for (int i = 0; i < file.sliceCount; ++i) {
+    const Slice& slice = file.Slices()[i];
+    const std::size_t length = static_cast<std::size_t>(slice.length);
+    if (length > sizeof bytes - size) return false;  // not a file of the plan
+    std::memcpy(bytes + size, extractBuffer + slice.offset, length);
+    size += length;
+  }
+  OutputFile out;
+  if (out.Create(file.name) && out.Write(bytes, size) && out.Commit()) return true;
+  ReportOutputFailure(file.name, out.Failure());
+  return false;
 }
 
 }  // namespace
@@ -93,27 +139,85 @@ int MusTrack(const CutEntry& entry, int mediaType) {
   return mediaType == d88::kMedia2D ? entry.h + 2 * entry.c : entry.track;
 }
 
-MusName::MusName(int row) : text() { std::snprintf(text, sizeof text, "MUS%02d", row); }
-
-CutOutcome CutFile(D88Image& image, const char* name, int track, int c, int h, int r, int n,
-                   int offset, int length) {
-  if (!SliceFits({offset, length})) return CutOutcome::kNotCut;
-  const Slice slice = {offset, length};
-  return CutSlices(image, name, {track, c, h, r}, n, offset + length, &slice, 1,
-                   Wanted::kFirstSector);
+MusName::MusName(int row) : text{'M', 'U', 'S'} {
+  // "MUS%02d": the table has far fewer than 100 rows.
+  text[3] = static_cast<char>('0' + row / 10 % 10);
+  text[4] = static_cast<char>('0' + row % 10);
 }
 
-bool RunExtractionPlan(D88Image& image, int mediaType) {
-  bool allWritten = true;
-  const auto note = [&allWritten](CutOutcome outcome) {
-    if (outcome == CutOutcome::kWriteFailed) allWritten = false;
-  };
-  note(CutSpan(image, kProgSpan, mediaType, kProgSlices, static_cast<int>(std::size(kProgSlices))));
-  note(CutSpan(image, kDataSpan, mediaType, kDataSlices, static_cast<int>(std::size(kDataSlices))));
-  for (int row = 0; kMusTable[row].track != 0; ++row) {
-    const CutEntry& entry = kMusTable[row];
-    note(CutFile(image, MusName(row).text, MusTrack(entry, mediaType), entry.c, entry.h, entry.r,
-                 kPlanSizeCode, entry.offset, entry.length));
+PlannedFile PlannedFileAt(int index, int mediaType) {
+  if (index == 0) return FromSpan(kProgSpan, mediaType, kProgSlices);
+  if (index == 1) return FromSpan(kDataSpan, mediaType, kDataSlices);
+  if (index >= 2 && index < kPlannedFileCount) return FromMusRow(index - 2, mediaType);
+  return PlannedFile{};
+}
+
+bool SelectPlanDisk(D88Image& image) {
+  // Only the first disk counts. A file with none leaves the media type at
+  // -1, which the check below turns away.
+  (void)image.SelectDisk(0);
+  image.SetSectorRange(kPlanFirstSector, kPlanLastSector);
+  return IsSupportedMedia(image.MediaType());
+}
+
+FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file) {
+  const int reach = Reach(file);
+  if (reach < 0) return {ReadOutcome::kNotCut, file.first, 0};
+
+  const int errorsBefore = image.HostErrorCount();
+  const SectorAddress& first = file.first;
+  int copied = 0;
+  const int got = image.ReadSectors(first.track, first.c, first.h, first.r, kPlanSizeCode,
+                                    extractBuffer, file.length, &copied);
+  // What the read did not reach is cleared, so that it comes out as zeros
+  // and never as bytes of another file; a short sector's own bytes stay.
+  std::memset(extractBuffer + copied, 0, static_cast<std::size_t>(reach - copied));
+  // A sector the host failed to read may well be on the disk: the file is
+  // neither cut nor called missing.
+  if (image.HostErrorCount() != errorsBefore) {
+    return {ReadOutcome::kReadFailed, first, image.HostError()};
   }
-  return allWritten;
+  if (got == file.length) return {ReadOutcome::kComplete, first, 0};
+  const SectorAddress missing = SectorOfRun(image, first, got / kPlanSectorSize);
+  if (file.wholeRead || got == 0) return {ReadOutcome::kNotCut, missing, 0};
+  return {ReadOutcome::kIncomplete, missing, 0};
+}
+
+const unsigned char* ExtractBuffer() { return extractBuffer; }
+
+void CutFile(D88Image& image, const PlannedFile& file, CutRun* run) {
+  const FileRead read = ReadPlannedFile(image, file);
+  switch (read.outcome) {
+    case ReadOutcome::kReadFailed:
+      ReportReadFailure(file.name, run->imagePath, read.hostError);
+      run->readFailed = true;
+      return;
+    case ReadOutcome::kNotCut:
+      ReportNotCut(file.name, read.missing);
+      return;
+    case ReadOutcome::kComplete:
+    case ReadOutcome::kIncomplete:
+      break;
+  }
+  if (!run->progressLost) {
+    const int reason = ReportCutting(file.name);
+    if (reason != 0) {
+      run->progressLost = true;
+      ReportStandardOutputFailure(reason);
+    }
+  }
+  if (read.outcome == ReadOutcome::kIncomplete) ReportIncomplete(file.name, read.missing);
+  if (!WriteSlices(file)) run->writeFailed = true;
+}
+
+int RunExtractionPlan(D88Image& image, const char* imagePath) {
+  CutRun run;
+  run.imagePath = imagePath;
+  const int mediaType = image.MediaType();
+  for (int index = 0; index < kPlannedFileCount; ++index) {
+    CutFile(image, PlannedFileAt(index, mediaType), &run);
+  }
+  if (run.readFailed) return kExitReadFailed;
+  if (run.writeFailed || run.progressLost) return kExitOutputFailed;
+  return kExitDone;
 }

@@ -73,6 +73,15 @@ inline constexpr CutEntry kMusTable[] = {
     {0, 0, 0, 0, 0, 0},
 };
 
+constexpr int MusRowCount() {
+  int rows = 0;
+  while (kMusTable[rows].track != 0) ++rows;
+  return rows;
+}
+
+// PROG, DATA, then a file for each MUS row.
+constexpr int kPlannedFileCount = 2 + MusRowCount();
+
 // The track index of a span on the disk of mediaType (2D or 2DD).
 int SpanTrack(const Span& span, int mediaType);
 
@@ -86,25 +95,63 @@ struct MusName {
   char text[8];
 };
 
-// What became of one planned file.
-enum class CutOutcome {
-  kCut,          // the file was written
-  kNotCut,       // its sectors were not there; nothing was written
-  kWriteFailed,  // it was read, but writing the file failed
+// One file of the plan on one edition of the disk.
+struct PlannedFile {
+  char name[8];
+  SectorAddress first;  // where its read starts
+  std::int32_t length;  // bytes read from there on, in sectors of kPlanSizeCode
+  bool wholeRead;       // written only when all of them were read
+  const Slice* slices;  // the file's bytes in the read, or null for `single`
+  std::int32_t sliceCount;
+  Slice single;
+  const Slice* Slices() const { return slices != nullptr ? slices : &single; }
 };
 
-// Reads the sectors of `length` bytes from sector (c, h, r, n) of track and
-// writes `length` bytes from offset of them to the file `name`, also when
-// only the first sector could be read (the rest is then zero bytes).
-// Returns kCut, kNotCut when not even the first sector is there, or
-// kWriteFailed.
-CutOutcome CutFile(D88Image& image, const char* name, int track, int c, int h, int r, int n,
-                   int offset, int length);
+// File `index` of the plan (0 to kPlannedFileCount - 1, in the order they
+// are cut) on the disk of mediaType.
+PlannedFile PlannedFileAt(int index, int mediaType);
 
-// Cuts PROG, DATA and MUS00 to MUS03, in that order, from the selected disk
-// of image, whose media type is 2D or 2DD; the image's sector range must be
-// the plan's. Returns false when any file that was read could not be
-// written, true otherwise, whatever the disk held.
-bool RunExtractionPlan(D88Image& image, int mediaType);
+// Selects the image's first disk and sets the plan's sector range. Returns
+// true when that disk is 2D or 2DD, the only disks the plan knows.
+bool SelectPlanDisk(D88Image& image);
+
+// What reading a planned file found.
+enum class ReadOutcome {
+  kComplete,    // every sector of the read is there
+  kIncomplete,  // a MUS file whose first sector is there, but not all
+  kNotCut,      // its sectors are not there: no file
+  kReadFailed,  // the host failed to read them: no file
+};
+
+struct FileRead {
+  ReadOutcome outcome;
+  SectorAddress missing;  // kIncomplete, kNotCut: the first sector missing or short
+  int hostError;          // kReadFailed: the system's reason, an errno value
+};
+
+// Reads file's sectors from the selected disk into the extraction buffer,
+// cleared first as far as the file reaches, and says what becomes of the
+// file. The buffer then holds the file's slices until the next read.
+FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file);
+
+// The extraction buffer, kExtractBufferSize bytes.
+const unsigned char* ExtractBuffer();
+
+// What a run of the plan did, for its exit code.
+struct CutRun {
+  const char* imagePath;       // as given, for the messages
+  bool progressLost = false;   // standard output failed (and that was said)
+  bool writeFailed = false;    // a file was read but could not be written
+  bool readFailed = false;     // the host failed to read a file's sectors
+};
+
+// Reads file and, unless that found nothing to cut, writes it to the
+// current directory, saying on the console what it did; notes failures in run.
+void CutFile(D88Image& image, const PlannedFile& file, CutRun* run);
+
+// Cuts every planned file, in order, from the selected disk of image, which
+// SelectPlanDisk accepted. Returns kExitDone, kExitOutputFailed or
+// kExitReadFailed (see messages.h), whatever the disk held.
+int RunExtractionPlan(D88Image& image, const char* imagePath);
 
 #endif  // D88CUT_TOOL_EXTRACTION_PLAN_H_

@@ -1,6 +1,7 @@
 // d88cut: cuts PROG, DATA and MUS00 to MUS03 out of a 2D or 2DD D88 image.
 #include "image/d88_image.h"
 #include "tool/run.h"
+#include "tool/stop_requests.h"
 
 // The reader lives for the whole process; its destructor closes the image
 // at exit.
@@ -25,6 +26,7 @@ static std::string ToUtf8(const wchar_t* text) {
 }
 
 int wmain(int argc, wchar_t* argv[]) {
+  InstallStopHandlers();
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(ToUtf8(argv[i]));
   std::vector<const char*> pointers;
@@ -33,5 +35,8 @@ int wmain(int argc, wchar_t* argv[]) {
   return RunD88Cut(image, argc, pointers.data());
 }
 #else
-int main(int argc, char* argv[]) { return RunD88Cut(image, argc, argv); }
+int main(int argc, char* argv[]) {
+  InstallStopHandlers();
+  return RunD88Cut(image, argc, argv);
+}
 #endif

@@ -1,8 +1,71 @@
 #include "tool/messages.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Platform-specific code, kept to this block: the console's lines go
+// straight to the standard output and standard error descriptors, each
+// line in one write where it fits, so that a line is never held back in a
+// buffer where a failure could not be told from a success. On Windows the
+// descriptors are in text mode, which ends each line in CR LF.
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
+
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// Returns 0 when every byte was written, else the system's reason.
+int WriteConsole(int descriptor, const char* bytes, std::size_t size) {
+  while (size > 0) {
+#if defined(_WIN32)
+    const int chunk = static_cast<int>(size < (1u << 30) ? size : (1u << 30));
+    const int written = _write(descriptor, bytes, static_cast<unsigned>(chunk));
+#else
+    const ssize_t written = write(descriptor, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+#endif
+    if (written < 0) return errno != 0 ? errno : EIO;
+    if (written == 0) return ENOSPC;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+// Standard error is where failures are told; when it fails too, there is
+// nowhere left to tell it, and the exit code still says what went wrong.
+void Error(const char* text, std::size_t size) { (void)WriteConsole(kStandardError, text, size); }
+
+// A line on standard error from a printf format.
+void ErrorLine(const char* format, ...) {
+  char line[512];
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
+    Error(line, static_cast<std::size_t>(length));
+  } else if (length >= 0) {
+    // A long path: the whole line all the same.
+    char* longLine = static_cast<char*>(std::malloc(static_cast<std::size_t>(length) + 1));
+    if (longLine != nullptr &&
+        std::vsnprintf(longLine, static_cast<std::size_t>(length) + 1, format, again) == length) {
+      Error(longLine, static_cast<std::size_t>(length));
+    }
+    std::free(longLine);
+  }
+  va_end(again);
+}
 
 // The two Japanese messages are Shift_JIS bytes, spelled out so that neither
 // an editor nor the compiler's execution character set can change them.
@@ -17,32 +80,48 @@ constexpr char kUnsupportedDiskText[] =
 
 }  // namespace
 
-void ReportUsage(const char* program) { std::fprintf(stderr, "Usage: %s [d88file]\n", program); }
+void ReportUsage(const char* program) { ErrorLine("Usage: %s [d88file]\n", program); }
 
-void ReportOpenFailure() { std::fputs(kOpenFailureText, stderr); }
+void ReportOpenFailure() { Error(kOpenFailureText, sizeof kOpenFailureText - 1); }
 
-void ReportUnsupportedDisk() { std::fputs(kUnsupportedDiskText, stderr); }
+void ReportUnsupportedDisk() { Error(kUnsupportedDiskText, sizeof kUnsupportedDiskText - 1); }
 
-// Flushed at once, so that with both streams in one place each line stands
-// before the error lines about the same file.
-void ReportCutting(const char* name) {
-  std::printf("cutting ... %s\n", name);
-  std::fflush(stdout);
+void ReportImageReadFailure(const char* path, int reason) {
+  ErrorLine("d88cut: cannot read %s: %s\n", path, std::strerror(reason));
+}
+
+// Put together by hand: the line is written for every file, and a format
+// would cost more than the rest of its work.
+int ReportCutting(const char* name) {
+  static constexpr char kLead[] = "cutting ... ";
+  char line[64];
+  std::size_t length = sizeof kLead - 1;
+  std::memcpy(line, kLead, length);
+  for (; *name != '\0' && length < sizeof line - 1; ++name) line[length++] = *name;
+  line[length++] = '\n';
+  return WriteConsole(kStandardOutput, line, length);
+}
+
+void ReportStandardOutputFailure(int reason) {
+  ErrorLine("d88cut: cannot write standard output: %s\n", std::strerror(reason));
 }
 
 void ReportNotCut(const char* name, const SectorAddress& missing) {
-  std::fprintf(stderr,
-               "d88cut: %s not cut: track %d, sector C %d, H %d, R %d is missing or short\n", name,
-               missing.track, missing.c, missing.h, missing.r);
+  ErrorLine("d88cut: %s not cut: track %d, sector C %d, H %d, R %d is missing or short\n", name,
+            missing.track, missing.c, missing.h, missing.r);
 }
 
 void ReportIncomplete(const char* name, const SectorAddress& missing) {
-  std::fprintf(stderr,
-               "d88cut: %s incomplete: track %d, sector C %d, H %d, R %d is missing or short; "
-               "zero bytes stand for what could not be read\n",
-               name, missing.track, missing.c, missing.h, missing.r);
+  ErrorLine(
+      "d88cut: %s incomplete: track %d, sector C %d, H %d, R %d is missing or short; zero bytes "
+      "stand for what could not be read\n",
+      name, missing.track, missing.c, missing.h, missing.r);
+}
+
+void ReportReadFailure(const char* name, const char* path, int reason) {
+  ErrorLine("d88cut: cannot read %s from %s: %s\n", name, path, std::strerror(reason));
 }
 
 void ReportOutputFailure(const char* name, const char* reason) {
-  std::fprintf(stderr, "d88cut: cannot write %s: %s\n", name, reason);
+  ErrorLine("d88cut: cannot write %s: %s\n", name, reason);
 }

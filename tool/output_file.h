@@ -1,43 +1,44 @@
 // OutputFile: one output file that appears under its name whole or not at
 // all. It is written to a temporary file beside the final name and renamed
-// over that name only once written, flushed and closed, so a failure never
-// leaves a partial file nor destroys a file that was there before.
+// over that name only once written, flushed to the disk and closed, so a
+// failure never leaves a partial file nor destroys a file that was there
+// before; neither does a stop request (see stop_requests.h).
 #ifndef D88CUT_TOOL_OUTPUT_FILE_H_
 #define D88CUT_TOOL_OUTPUT_FILE_H_
 
 #include <cstddef>
-#include <cstdio>
-#include <string>
+#include <cstdint>
 
 class OutputFile {
  public:
-  OutputFile() = default;
+  OutputFile();
   // Removes the temporary file unless Commit succeeded.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates a new temporary file in the current directory for `name`.
-  // Returns false when none can be created.
+  // Creates a new temporary file in the current directory for `name`, at
+  // most 15 characters. Returns false when none can be created.
   bool Create(const char* name);
 
-  // Appends size bytes. Returns false when they cannot be written.
+  // Appends size bytes. Returns false when they cannot all be written.
   bool Write(const unsigned char* data, std::size_t size);
 
-  // Flushes and closes the temporary file and renames it over `name`.
-  // Returns false when any of these fails; the temporary file is then gone.
+  // Flushes the temporary file to the disk, closes it and renames it over
+  // `name`. Returns false when any of these fails; the temporary file is
+  // then removed by the destructor.
   bool Commit();
 
   // The system's reason for the last failure.
-  const char* Failure() const { return failure.c_str(); }
+  const char* Failure() const { return failure; }
 
  private:
-  bool Fail();  // records errno's reason; always false
+  void Discard();
 
-  std::string finalName;
-  std::string temporaryName;
-  std::FILE* stream = nullptr;
-  std::string failure;
+  char finalName[16];
+  char temporaryName[32];  // empty when there is none
+  std::intptr_t file;      // the host's handle of the open temporary file, or -1
+  char failure[256];
 };
 
 #endif  // D88CUT_TOOL_OUTPUT_FILE_H_

@@ -5,8 +5,12 @@
 
 namespace {
 
-bool IsSupportedMedia(int mediaType) {
-  return mediaType == d88::kMedia2DD || mediaType == d88::kMedia2D;
+// The host failed while the disks were indexed or the first header was
+// read: there is nothing to go by, which is no unsupported disk.
+int ImageUnreadable(const D88Image& image, const char* path) {
+  ReportOpenFailure();
+  ReportImageReadFailure(path, image.HostError());
+  return kExitUsageOrOpen;
 }
 
 }  // namespace
@@ -17,18 +21,17 @@ int RunD88Cut(D88Image& image, int argc, const char* const argv[]) {
     ReportUsage(argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut");
     return kExitUsageOrOpen;
   }
-  if (!image.Open(argv[1])) {
+  const char* path = argv[1];
+  if (!image.Open(path)) {
+    if (image.HostErrorCount() > 0) return ImageUnreadable(image, path);
     ReportOpenFailure();
     return kExitUsageOrOpen;
   }
-  // Only the first disk counts. A file with none leaves the media type at
-  // -1, which the check below turns away.
-  image.SelectDisk(0);
-  image.SetSectorRange(kPlanFirstSector, kPlanLastSector);
-  const int mediaType = image.MediaType();
-  if (!IsSupportedMedia(mediaType)) {
+  const bool supported = SelectPlanDisk(image);
+  if (image.HostErrorCount() > 0) return ImageUnreadable(image, path);
+  if (!supported) {
     ReportUnsupportedDisk();
     return kExitUnsupportedDisk;
   }
-  return RunExtractionPlan(image, mediaType) ? kExitDone : kExitOutputFailed;
+  return RunExtractionPlan(image, path);
 }

@@ -1,0 +1,37 @@
+// Stop requests while an output file is being written: SIGINT, SIGTERM and
+// SIGHUP on POSIX hosts, Ctrl-C, Ctrl-Break and a closed console on Windows.
+// The temporary file that is being written goes first, so that none
+// outlives the run; then the process ends as the request would have ended
+// it, and its caller sees that.
+#ifndef D88CUT_TOOL_STOP_REQUESTS_H_
+#define D88CUT_TOOL_STOP_REQUESTS_H_
+
+// Makes stop requests remove the recorded temporary file before they end
+// the process. For the tool's entry only: a program that runs the tool in
+// process keeps its own handlers. A signal that the process was started
+// with ignored stays ignored.
+void InstallStopHandlers();
+
+// Holds stop requests back while it lives; one that arrives meanwhile is
+// acted on when it goes. Not nested. It brackets the creation of a temporary file and
+// the recording of its name, so that a request never falls between them.
+class StopRequestsHeld {
+ public:
+  StopRequestsHeld();
+  ~StopRequestsHeld();
+  StopRequestsHeld(const StopRequestsHeld&) = delete;
+  StopRequestsHeld& operator=(const StopRequestsHeld&) = delete;
+};
+
+// The longest temporary file name that can be recorded.
+constexpr int kMaxTemporaryName = 63;
+
+// Records name, at most kMaxTemporaryName characters, as the temporary file
+// that a stop request removes. Returns false, recording nothing, when it is
+// longer.
+bool RecordTemporaryFile(const char* name);
+
+// Forgets the recorded temporary file: it was renamed into place or removed.
+void ForgetTemporaryFile();
+
+#endif  // D88CUT_TOOL_STOP_REQUESTS_H_
