@@ -69,6 +69,19 @@ void CheckTrack(D88Image& image, int track, Steering& steer) {
   const int stored = image.ReadTrackIds(track, ids.data(), capacity);
   Require(stored >= 0 && stored <= capacity && stored % 4 == 0,
           "ReadTrackIds stores whole IDs within its capacity");
+  std::vector<SectorRecord> records(static_cast<std::size_t>(capacity / 4));
+  ScanEnd end = ScanEnd::kAbsent;
+  const int listed = image.ReadTrackRecords(track, records.data(), capacity / 4, &end);
+  Require(listed >= 0 && listed <= capacity / 4, "ReadTrackRecords stays within its capacity");
+  Require(listed == stored / 4, "both listings read the same records");
+  Require(listed > 0 || end != ScanEnd::kLastByCount, "a track ends by count after a record");
+  Require(end != ScanEnd::kHostError, "a readable file never fails the stream");
+  for (int i = 0; i < listed; ++i) {
+    const SectorRecord& record = records[static_cast<std::size_t>(i)];
+    Require(record.offset >= image.TrackStart(track), "records lie from the track's start on");
+    Require(record.c == ids[4 * i] && record.r == ids[4 * i + 2] && record.n == ids[4 * i + 3],
+            "the records are the IDs listed");
+  }
   for (int i = 0; i < stored; i += 4) {
     const int c = ids[i], h = ids[i + 1], r = ids[i + 2], n = ids[i + 3];
     CheckReadSector(image, track, c, h, r, n, steer.Byte() % 2 ? 1024 : 1 + steer.Byte() * 8);
@@ -104,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckReadSectors(image, steer.Byte(), steer.Byte(), steer.Byte() % 3, steer.Byte() % 8,
                      steer.Byte() % 26 - 1, steer.Signed16());
   }
+  Require(image.HostErrorCount() == 0, "a readable file is never taken for a failing host");
   Require(image.Open(nullptr), "closing succeeds");
   Require(image.DiskCount() == 0 && image.MediaType() == -1, "closing clears count and media type");
   return 0;

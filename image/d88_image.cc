@@ -150,7 +150,9 @@ bool D88Image::SelectDisk(int index) {
   if (!SeekTo(diskOffsets[index]) || !ReadExactly(header, d88::kDiskHeaderSize)) return false;
   diskOffset = diskOffsets[index];
   for (int t = 0; t < d88::kTrackCount; ++t) {
-    trackOffsets[t] = LoadLE32Signed(header + d88::kTrackTableOffset + t * d88::kTrackEntrySize);
+    const std::size_t entry =
+        d88::kTrackTableOffset + static_cast<std::size_t>(t) * d88::kTrackEntrySize;
+    trackOffsets[t] = LoadLE32Signed(header + entry);
   }
   mediaType = header[d88::kMediaTypeOffset];
   diskSize = LoadLE32Signed(header + d88::kDiskSizeOffset);
@@ -394,8 +396,7 @@ int D88Image::ReadTrackIds(int track, unsigned char* destination, int capacity) 
   return stored;
 }
 
-int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacity,
-                               ScanEnd* end) {
+int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end) {
   RecordScan scan;
   int stored = 0;
   if (StartScan(track, &scan)) {

@@ -52,7 +52,7 @@ SeekResult SeekForward(std::FILE* file, std::int64_t distance) {
 std::int64_t RegularFileSize(std::FILE* file) {
   struct _stati64 info {};
   if (_fstati64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0) return -1;
-  return info.st_size;
+  return info.st_size > 0 ? info.st_size : -1;
 }
 #else
 std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size) {
@@ -88,7 +88,7 @@ std::int64_t RegularFileSize(std::FILE* file) {
 #if defined(D88CUT_HAVE_FSEEKO)
   struct stat info {};
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return static_cast<std::int64_t>(info.st_size);
+  return info.st_size > 0 ? static_cast<std::int64_t>(info.st_size) : -1;
 #else
   (void)file;
   return -1;

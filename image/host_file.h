@@ -28,7 +28,9 @@ SeekResult SeekFile(std::FILE* file, std::int64_t position);
 SeekResult SeekForward(std::FILE* file, std::int64_t distance);
 
 // The size in bytes of the regular file behind file, or -1 when the host
-// cannot tell it (a pipe, a device, a failed query).
+// cannot tell it (a pipe, a device, a failed query). A size of 0 tells
+// nothing either: it is what /proc and the like give for files that read
+// otherwise, and an empty file reads as empty all the same.
 std::int64_t RegularFileSize(std::FILE* file);
 
 #endif  // D88CUT_IMAGE_HOST_FILE_H_

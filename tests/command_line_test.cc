@@ -9,6 +9,7 @@
 
 #include "tests/support/d88_writer.h"
 #include "tests/support/layout_disk.h"
+#include "tests/support/messages.h"
 #include "tests/support/tool_runner.h"
 
 namespace {
@@ -16,12 +17,8 @@ namespace {
 using fixture::Bytes;
 using fixture::Disk;
 
-const std::string kOpenFailure =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB"
-    "\x82\xDC\x82\xB9\x82\xF1\x2E\x0A";
-const std::string kUnsupportedDisk =
-    "\x32\x44\x44\x28\x32\x44\x29\x94\xC5\x82\xB5\x82\xA9\x91\xCE\x89\x9E\x82\xB5\x82\xC4\x82\xA2"
-    "\x82\xDC\x82\xB9\x82\xF1\x2E\x0A";
+using fixture::kOpenFailure;
+using fixture::kUnsupportedDisk;
 
 // What a run on a 2D or 2DD disk that holds none of the planned sectors
 // says on standard error, one line per file.

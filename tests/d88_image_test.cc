@@ -2,6 +2,9 @@
 #include "image/d88_image.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <optional>
@@ -35,6 +38,12 @@ class ReaderTest : public ::testing::Test {
   fixture::ScratchDir scratch;
   D88Image image;
 };
+
+Disk SearchDiskForHostChecks() {
+  Disk disk;
+  disk.tracks[0] = {MakeSector(0, 0, 1, 1, 256, 1), MakeSector(0, 0, 2, 1, 256, 2)};
+  return disk;
+}
 
 Disk NamedDisk(const std::string& name, std::uint8_t mediaType) {
   Disk disk;
@@ -116,6 +125,51 @@ TEST_F(ReaderTest, OpenFailsOnlyForWhatCannotBeOpenedOrRead) {
   EXPECT_EQ(image.DiskCount(), 0);
   EXPECT_FALSE(image.SelectDisk(0));
   EXPECT_EQ(image.MediaType(), -1);
+}
+
+// Real host failures, without injecting anything: /proc/self/mem fails a
+// read at offset 0 with EIO, and a pipe refuses every seek.
+TEST_F(ReaderTest, AFailingHostIsRememberedWithItsReasonUntilTheNextOpen) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const Bytes disk = fixture::BuildDisk(NamedDisk("PIPE", 0x10));
+  ASSERT_EQ(write(ends[1], disk.data(), disk.size()), static_cast<ssize_t>(disk.size()));
+  close(ends[1]);
+  struct HostCase {
+    const char* what;
+    std::string path;
+    int reason;
+  } cases[] = {
+      {"a read the host fails", "/proc/self/mem", EIO},
+      {"a stream that cannot seek", "/dev/fd/" + std::to_string(ends[0]), ESPIPE},
+  };
+  for (const HostCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenDisk(NamedDisk("BEFORE", 0x10));
+    EXPECT_FALSE(image.Open(c.path.c_str())) << "nothing of the image could be read";
+    EXPECT_EQ(image.HostErrorCount(), 1);
+    EXPECT_EQ(image.HostError(), c.reason);
+    EXPECT_EQ(image.DiskCount(), 1) << "a failed Open keeps the count it had";
+    OpenDisk(NamedDisk("AFTER", 0x10));
+    EXPECT_EQ(image.HostErrorCount(), 0) << "forgotten at the next Open";
+    EXPECT_EQ(image.HostError(), 0);
+  }
+  close(ends[0]);
+}
+
+TEST_F(ReaderTest, AbsencesAreNoHostErrors) {
+  EXPECT_FALSE(image.Open(scratch.path().string().c_str())) << "a directory is not an image";
+  EXPECT_EQ(image.HostErrorCount(), 0);
+  OpenDisk(SearchDiskForHostChecks());
+  unsigned char data[4096];
+  image.ReadSector(9, 0, 0, 1, 1, data, 256);        // a missing track
+  image.ReadSector(0, 0, 0, 9, 1, data, 256);        // a sector not on the track
+  image.ReadSectors(0, 0, 0, 1, 1, data, 4096);      // a run that ends
+  image.ReadSector(0, 0, 0, 1, 1, data, -1);         // outside the reader's range
+  image.ReadSector(0, 0x7FFFFFF0, 0, 1, 1, data, 1);  // an ID no byte holds
+  EXPECT_EQ(image.HostErrorCount(), 0);
+  OpenBytes(Bytes(100, 0));  // too short for a header
+  EXPECT_EQ(image.HostErrorCount(), 0);
 }
 
 TEST_F(ReaderTest, AFailedOpenLeavesNoFileButKeepsTheCounts) {
@@ -412,10 +466,17 @@ TEST_F(ReaderTest, AShortSectorLeavesItsBytesPastTheCount) {
   OpenDisk(disk);
   image.SetSectorRange(1, 5);
   std::vector<unsigned char> data(2048, 0xEE);
-  ASSERT_EQ(image.ReadSectors(115, 28, 1, 1, 3, data.data(), 2048), 1024);
+  int copied = 0;
+  ASSERT_EQ(image.ReadSectors(115, 28, 1, 1, 3, data.data(), 2048, &copied), 1024);
+  EXPECT_EQ(copied, 1024 + 100) << "the short sector's bytes are counted apart";
   const Bytes r2 = Pattern(115 * 16 + 2, 100);
   EXPECT_TRUE(std::equal(r2.begin(), r2.end(), data.begin() + 1024));
   EXPECT_EQ(data[1024 + 100], 0xEE);
+
+  EXPECT_EQ(image.ReadSectors(115, 28, 1, 3, 3, data.data(), 2048, &copied), 2048);
+  EXPECT_EQ(copied, 2048);
+  EXPECT_EQ(image.ReadSectors(115, 28, 1, 9, 3, data.data(), 2048, &copied), 0);
+  EXPECT_EQ(copied, 0) << "a missing first sector copies nothing";
 }
 
 TEST_F(ReaderTest, TheDefaultRangeEndsATrackAtSixteen) {
@@ -476,6 +537,58 @@ TEST_F(ReaderTest, ListsTheIdsOfATrackInRecordOrder) {
     std::vector<unsigned char> ids(64, 0xEE);
     const int got = image.ReadTrackIds(c.track, ids.data(), c.capacity);
     EXPECT_EQ(Bytes(ids.begin(), ids.begin() + got), c.ids);
+  }
+}
+
+// --- ReadTrackRecords -----------------------------------------------------------------
+
+TEST_F(ReaderTest, ListsATracksRecordsAsTheScanReadsThemAndWhereItStopped) {
+  Disk disk = SearchDisk();
+  // A track the file ends inside: its second header is cut short.
+  disk.tracks[163] = {MakeSector(81, 1, 1, 3, 1024, 1), MakeSector(81, 1, 2, 3, 1024, 2)};
+  Bytes bytes = fixture::BuildDisk(disk);
+  bytes.resize(fixture::TrackOffset(disk, 163) + 16 + 1024 + 10);
+  OpenBytes(bytes);
+  ASSERT_TRUE(image.SelectDisk(0));
+  struct RecordsCase {
+    const char* what;
+    int track;
+    int capacity;
+    std::vector<std::vector<int>> records;  // C, H, R, N, count, size
+    ScanEnd end;
+  } cases[] = {
+      {"interleaved records in file order", 1, 8,
+       {{40, 1, 3, 1, 3, 256}, {40, 1, 1, 1, 3, 256}, {40, 1, 2, 1, 3, 256}},
+       ScanEnd::kLastByCount},
+      {"room for exactly all of them", 1, 3,
+       {{40, 1, 3, 1, 3, 256}, {40, 1, 1, 1, 3, 256}, {40, 1, 2, 1, 3, 256}},
+       ScanEnd::kLastByCount},
+      {"room for fewer", 1, 2, {{40, 1, 3, 1, 3, 256}, {40, 1, 1, 1, 3, 256}}, ScanEnd::kFull},
+      {"a header's own count ends the track", 4, 8, {{2, 0, 1, 1, 3, 256}, {2, 0, 2, 1, 2, 256}},
+       ScanEnd::kLastByCount},
+      {"a first header of count 0", 2, 8, {}, ScanEnd::kEmptyHeader},
+      {"a sector found with no data", 3, 8, {{1, 1, 1, 3, 1, 0}}, ScanEnd::kLastByCount},
+      {"the size field as it stands", 7, 8, {{3, 1, 1, 1, 1, 300}}, ScanEnd::kLastByCount},
+      {"a missing track", 9, 8, {}, ScanEnd::kAbsent},
+      {"the file ends inside the track", 163, 8, {{81, 1, 1, 3, 2, 1024}}, ScanEnd::kFileEnd},
+  };
+  for (const RecordsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SectorRecord> records(8);
+    ScanEnd end = ScanEnd::kFull;
+    const int got = image.ReadTrackRecords(c.track, records.data(), c.capacity, &end);
+    std::vector<std::vector<int>> listed;
+    for (int i = 0; i < got; ++i) {
+      const SectorRecord& r = records[static_cast<std::size_t>(i)];
+      listed.push_back({r.c, r.h, r.r, r.n, r.count, r.size});
+    }
+    EXPECT_EQ(listed, c.records);
+    EXPECT_EQ(end, c.end);
+    std::int64_t at = image.TrackStart(c.track);
+    for (int i = 0; i < got; ++i) {
+      EXPECT_EQ(records[static_cast<std::size_t>(i)].offset, at) << "record " << i;
+      at += 16 + records[static_cast<std::size_t>(i)].size;
+    }
   }
 }
 

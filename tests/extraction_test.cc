@@ -22,47 +22,9 @@ using fixture::Edition;
 using fixture::LayoutSectors;
 using fixture::LayoutTrack;
 
-// --- What the files hold, worked out from the sectors -------------------------
-
-Bytes Slices(Bytes span, const std::vector<std::pair<int, int>>& slices) {
-  Bytes out;
-  for (const auto& [offset, length] : slices) {
-    if (span.size() < static_cast<std::size_t>(offset + length)) span.resize(offset + length, 0);
-    out.insert(out.end(), span.begin() + offset, span.begin() + offset + length);
-  }
-  return out;
-}
-
-// Sixteen records of 255 bytes, 259 apart after a 7-byte lead, from R 2-5.
-Bytes ExpectedProg() {
-  std::vector<std::pair<int, int>> records;
-  for (int k = 0; k < 16; ++k) records.push_back({7 + 259 * k, 255});
-  return Slices(LayoutSectors(fixture::kProgTrack, 2, 5), records);
-}
-
-Bytes ExpectedData() {
-  return Slices(LayoutSectors(fixture::kDataTrack, 1, 5),
-                {{303, 238}, {545, 255}, {804, 255}, {1063, 255}, {1322, 255}, {1581, 213}});
-}
-
-Bytes Join(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 using Files = std::map<std::string, Bytes>;
 
-Files CompleteFiles() {
-  return {
-      {"PROG", ExpectedProg()},
-      {"DATA", ExpectedData()},
-      {"MUS00", LayoutSectors(fixture::kMusTrack, 1, 1)},
-      {"MUS01", LayoutSectors(fixture::kMusTrack, 2, 2)},
-      {"MUS02", LayoutSectors(fixture::kMusTrack, 3, 4)},
-      {"MUS03",
-       Join(LayoutSectors(fixture::kMusTrack, 5, 5), LayoutSectors(fixture::kMusNextTrack, 1, 1))},
-  };
-}
+Files CompleteFiles() { return fixture::LayoutFiles(); }
 
 std::string Cutting(const std::vector<std::string>& names) {
   std::string out;
@@ -70,7 +32,7 @@ std::string Cutting(const std::vector<std::string>& names) {
   return out;
 }
 
-const std::vector<std::string> kAllFiles = {"PROG", "DATA", "MUS00", "MUS01", "MUS02", "MUS03"};
+const std::vector<std::string>& kAllFiles = fixture::kLayoutFileNames;
 
 // --- Running the tool on a disk -----------------------------------------------
 
@@ -327,6 +289,15 @@ TEST_F(ExtractionTest, AFailedWriteLeavesTheOldFileAndNoPartialOne) {
                           {"MUS00", complete.at("MUS00")},
                           {"MUS01", complete.at("MUS01")}};
   EXPECT_EQ(outcome.files, expected);
+}
+
+TEST_F(ExtractionTest, ALostProgressLineIsSaidOnceAndEndsInExit3) {
+  fixture::RunOptions options;
+  options.standardOutput = "/dev/full";
+  const Outcome outcome = Cut(fixture::LayoutDisk(Edition::k2DD), options);
+  EXPECT_EQ(outcome.run.exitCode, 3);
+  EXPECT_EQ(outcome.run.err, "d88cut: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(outcome.files, CompleteFiles()) << "the files are cut all the same";
 }
 
 TEST_F(ExtractionTest, FinishedFilesGetTheModeOfAnOrdinaryCreate) {

@@ -139,10 +139,10 @@ const unsigned char* ExtractBuffer();
 
 // What a run of the plan did, for its exit code.
 struct CutRun {
-  const char* imagePath;       // as given, for the messages
-  bool progressLost = false;   // standard output failed (and that was said)
-  bool writeFailed = false;    // a file was read but could not be written
-  bool readFailed = false;     // the host failed to read a file's sectors
+  const char* imagePath;      // as given, for the messages
+  bool progressLost = false;  // standard output failed (and that was said)
+  bool writeFailed = false;   // a file was read but could not be written
+  bool readFailed = false;    // the host failed to read a file's sectors
 };
 
 // Reads file and, unless that found nothing to cut, writes it to the

@@ -47,24 +47,23 @@ void Error(const char* text, std::size_t size) { (void)WriteConsole(kStandardErr
 // A line on standard error from a printf format.
 void ErrorLine(const char* format, ...) {
   char line[512];
-  std::va_list arguments;
+  va_list arguments;
   va_start(arguments, format);
-  std::va_list again;
-  va_copy(again, arguments);
   const int length = std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
-  if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
-    Error(line, static_cast<std::size_t>(length));
-  } else if (length >= 0) {
-    // A long path: the whole line all the same.
-    char* longLine = static_cast<char*>(std::malloc(static_cast<std::size_t>(length) + 1));
-    if (longLine != nullptr &&
-        std::vsnprintf(longLine, static_cast<std::size_t>(length) + 1, format, again) == length) {
-      Error(longLine, static_cast<std::size_t>(length));
-    }
-    std::free(longLine);
+  if (length < 0) return;
+  const std::size_t size = static_cast<std::size_t>(length);
+  if (size < sizeof line) {
+    Error(line, size);
+    return;
   }
-  va_end(again);
+  // A long path: the whole line all the same.
+  char* longLine = static_cast<char*>(std::malloc(size + 1));
+  if (longLine == nullptr) return;
+  va_start(arguments, format);
+  if (std::vsnprintf(longLine, size + 1, format, arguments) == length) Error(longLine, size);
+  va_end(arguments);
+  std::free(longLine);
 }
 
 // The two Japanese messages are Shift_JIS bytes, spelled out so that neither

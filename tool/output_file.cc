@@ -33,9 +33,8 @@ void CopyText(char* to, std::size_t size, const char* text) {
 // The system's text for the last error, without its closing full stop.
 void SayLastError(char* reason, std::size_t size) {
   char text[256] = "";
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     GetLastError(), 0, text, sizeof text, nullptr);
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, GetLastError(), 0, text, sizeof text, nullptr);
   std::size_t end = length;
   while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == '.' ||
                      text[end - 1] == ' ')) {
@@ -151,15 +150,17 @@ void RemoveFile(const char* name) { (void)unlink(name); }
 constexpr int kTemporaryNameTries = 100;  // a name taken by another file moves on to the next
 constexpr std::size_t kTemporarySuffix = sizeof ".d88cut-99.tmp" - 1;
 
+char* Append(char* at, const char* text) {
+  while (*text != '\0') *at++ = *text++;
+  return at;
+}
+
 // NAME.d88cut-N.tmp, for N from 0 to 99.
-void TemporaryName(const char* name, std::size_t length, int n, char* to) {
-  std::memcpy(to, name, length);
-  char* at = to + length;
-  std::memcpy(at, ".d88cut-", 8);
-  at += 8;
+void TemporaryName(const char* name, int n, char* to) {
+  char* at = Append(Append(to, name), ".d88cut-");
   if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
   *at++ = static_cast<char>('0' + n % 10);
-  std::memcpy(at, ".tmp", 5);
+  *Append(at, ".tmp") = '\0';
 }
 
 }  // namespace
@@ -192,17 +193,17 @@ bool OutputFile::Create(const char* name) {
     CopyText(failure, sizeof failure, std::strerror(ENAMETOOLONG));
     return false;
   }
-  std::memcpy(finalName, name, length + 1);
+  *Append(finalName, name) = '\0';
   char candidate[sizeof temporaryName];
   for (int i = 0; i < kTemporaryNameTries; ++i) {
-    TemporaryName(name, length, i, candidate);
+    TemporaryName(name, i, candidate);
     bool taken = false;
     {
       const StopRequestsHeld held;
       file = CreateNewFile(candidate, &taken, failure, sizeof failure);
       if (file != kNoFile) {
         (void)RecordTemporaryFile(candidate);  // it fits: see the assertions above
-        std::memcpy(temporaryName, candidate, sizeof candidate);
+        *Append(temporaryName, candidate) = '\0';
       }
     }
     if (file != kNoFile) return true;

@@ -50,10 +50,10 @@ const sigset_t stopSignalSet = MakeStopSignalSet();
 
 // Async-signal-safe calls only: unlink and raise.
 extern "C" void OnStopSignal(int signal) {
-  if (temporaryRecorded != 0) unlink(temporaryName);
+  if (temporaryRecorded != 0) (void)unlink(temporaryName);
   // SA_RESETHAND has put the default action back. Raised again, the signal
   // is held until this handler returns, then ends the process with it.
-  raise(signal);
+  (void)raise(signal);
 }
 #endif
 
@@ -74,14 +74,15 @@ void InstallStopHandlers() {
   for (int signal : kStopSignals) {
     struct sigaction before {};
     if (sigaction(signal, &action, &before) == 0 && before.sa_handler == SIG_IGN) {
-      sigaction(signal, &before, nullptr);
+      (void)sigaction(signal, &before, nullptr);
     }
   }
 }
 
-StopRequestsHeld::StopRequestsHeld() { sigprocmask(SIG_BLOCK, &stopSignalSet, &maskBefore); }
+// Blocking and restoring a mask cannot fail for these arguments.
+StopRequestsHeld::StopRequestsHeld() { (void)sigprocmask(SIG_BLOCK, &stopSignalSet, &maskBefore); }
 
-StopRequestsHeld::~StopRequestsHeld() { sigprocmask(SIG_SETMASK, &maskBefore, nullptr); }
+StopRequestsHeld::~StopRequestsHeld() { (void)sigprocmask(SIG_SETMASK, &maskBefore, nullptr); }
 #endif
 
 bool RecordTemporaryFile(const char* name) {

@@ -38,6 +38,42 @@ void RemoveSector(Disk& disk, const LayoutTrack& track, Edition edition, int r) 
       sectors.end());
 }
 
+const std::vector<std::string> kLayoutFileNames = {"PROG",  "DATA",  "MUS00",
+                                                   "MUS01", "MUS02", "MUS03"};
+
+namespace {
+
+Bytes Slices(Bytes span, const std::vector<std::pair<int, int>>& slices) {
+  Bytes out;
+  for (const auto& [offset, length] : slices) {
+    if (span.size() < static_cast<std::size_t>(offset + length)) span.resize(offset + length, 0);
+    out.insert(out.end(), span.begin() + offset, span.begin() + offset + length);
+  }
+  return out;
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+std::map<std::string, Bytes> LayoutFiles() {
+  // PROG: sixteen records of 255 bytes, 259 apart after a 7-byte lead, from R 2-5.
+  std::vector<std::pair<int, int>> records;
+  for (int k = 0; k < 16; ++k) records.push_back({7 + 259 * k, 255});
+  return {
+      {"PROG", Slices(LayoutSectors(kProgTrack, 2, 5), records)},
+      {"DATA", Slices(LayoutSectors(kDataTrack, 1, 5),
+                      {{303, 238}, {545, 255}, {804, 255}, {1063, 255}, {1322, 255}, {1581, 213}})},
+      {"MUS00", LayoutSectors(kMusTrack, 1, 1)},
+      {"MUS01", LayoutSectors(kMusTrack, 2, 2)},
+      {"MUS02", LayoutSectors(kMusTrack, 3, 4)},
+      {"MUS03", Join(LayoutSectors(kMusTrack, 5, 5), LayoutSectors(kMusNextTrack, 1, 1))},
+  };
+}
+
 Bytes LayoutSectors(const LayoutTrack& track, int first, int last) {
   Bytes out;
   for (int r = first; r <= last; ++r) {

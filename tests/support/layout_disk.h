@@ -4,6 +4,10 @@
 #ifndef D88CUT_TESTS_SUPPORT_LAYOUT_DISK_H_
 #define D88CUT_TESTS_SUPPORT_LAYOUT_DISK_H_
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/support/d88_writer.h"
 
 namespace fixture {
@@ -40,6 +44,13 @@ void RemoveSector(Disk& disk, const LayoutTrack& track, Edition edition, int r);
 // The data of sectors R first to last of a layout track in the complete
 // disk, back to back.
 Bytes LayoutSectors(const LayoutTrack& track, int first, int last);
+
+// What the tool cuts from the complete disk of either edition, by file
+// name, worked out from the sectors.
+std::map<std::string, Bytes> LayoutFiles();
+
+// The six file names in the order the tool cuts them.
+extern const std::vector<std::string> kLayoutFileNames;
 
 }  // namespace fixture
 

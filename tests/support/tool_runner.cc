@@ -83,20 +83,21 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
   const std::string outPath = streams / "stdout";
   const std::string errPath = streams / "stderr";
 
-  std::vector<std::string> command;
+  std::vector<std::string> command = options.wrapper;
   const std::string launcher = Environment("D88CUT_LAUNCHER");
   if (!launcher.empty()) command.push_back(launcher);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const std::string program = launcher.empty() ? ToolPath() : launcher;
+  const std::string program = command.size() > args.size() ? command.front() : ToolPath();
+  const std::string outTarget = options.standardOutput.empty() ? outPath : options.standardOutput;
 
   ToolRun run;
   const pid_t child = fork();
   if (child < 0) return run;
   if (child == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0 ||
@@ -115,7 +116,10 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
     _exit(127);
   }
   int status = 0;
-  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (waitpid(child, &status, 0) == child) {
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  }
   run.out = FromConsole(Slurp(outPath));
   run.err = FromConsole(Slurp(errPath));
   return run;

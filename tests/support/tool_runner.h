@@ -31,17 +31,21 @@ class ScratchDir {
 };
 
 struct ToolRun {
-  int exitCode = -1;
-  std::string out;  // standard output, with CR LF already turned into LF
-  std::string err;  // standard error, likewise
+  int exitCode = -1;  // -1 when the tool did not exit by itself
+  int signal = 0;     // the signal that ended it, or 0
+  std::string out;    // standard output, with CR LF already turned into LF
+  std::string err;    // standard error, likewise
 };
 
 struct RunOptions {
   std::optional<long> fileSizeLimit;  // bytes a file written by the tool may reach
   std::optional<unsigned> umask;      // the tool's file mode creation mask
+  std::string standardOutput;         // a file to write standard output to instead
+  std::vector<std::string> wrapper;   // a command that runs the tool (strace, say)
 };
 
-// Runs the tool with args (argv[0] is the tool's path) in directory cwd.
+// Runs the tool with args (argv[0] is the tool's path) in directory cwd,
+// under options.wrapper when there is one.
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                 const RunOptions& options = {});
 

@@ -1,0 +1,307 @@
+// Host faults, injected one system call at a time with strace: a failing
+// read, seek, write, flush, close, rename or create, and stop signals at the
+// writes, flushes, creates and renames. Whatever fails, no file is left
+// half-written, no temporary file outlives the run, and a run that did not
+// cut every file never says it did.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/d88_writer.h"
+#include "tests/support/layout_disk.h"
+#include "tests/support/messages.h"
+#include "tests/support/tool_runner.h"
+
+namespace {
+
+using fixture::Bytes;
+using Files = std::map<std::string, Bytes>;
+
+// What each system call gets: a fitting errno, and for the writes, flushes,
+// creates and renames a stop signal too.
+struct Fault {
+  const char* syscall;
+  const char* injection;  // strace's inject= action
+};
+
+const Fault kFaults[] = {
+    {"read", "error=EIO"},            // the disk fails under the tool
+    {"lseek", "error=ESPIPE"},        // the stream refuses to move
+    {"newfstatat", "error=EIO"},      // the host cannot tell the image's size
+    {"fstat", "error=EIO"},           //   (older C libraries)
+    {"openat", "error=EACCES"},       // the directory takes no new file
+    {"openat", "signal=SIGINT"},      // Ctrl-C as a temporary file is created
+    {"write", "error=ENOSPC"},        // a full disk, or standard output
+    {"write", "signal=SIGTERM"},      // killed while writing
+    {"fsync", "error=EIO"},           // the disk fails the flush
+    {"fsync", "signal=SIGHUP"},       // the terminal goes while flushing
+    {"close", "error=EIO"},           // a close that reports a late failure
+    {"rename", "error=EACCES"},       // the name cannot be replaced
+    {"rename", "signal=SIGTERM"},     // killed as the file is put in place
+    {"fcntl", "error=EBADF"},         // (a stream wrapped round a descriptor)
+};
+
+// Calls a clean run makes after the image is opened that get no fault: the
+// signal mask cannot fail for the arguments the tool gives it, and
+// exit_group does not return.
+const std::set<std::string> kNotInjected = {"rt_sigprocmask", "exit_group"};
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path == nullptr ? "" : path);
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(dir) / program;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return "";
+}
+
+// One system call of a clean run: its name and its number among the calls
+// of that name, counted from the start, as strace's when= counts them.
+struct Call {
+  std::string name;
+  int ordinal;
+};
+
+// The calls a clean run makes after it opens the image, from strace's log.
+std::vector<Call> CallsAfterOpen(const std::string& log, const std::string& image) {
+  std::ifstream in(log);
+  std::map<std::string, int> seen;
+  std::vector<Call> calls;
+  bool opened = false;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t paren = line.find('(');
+    if (paren == std::string::npos || line.rfind("---", 0) == 0 || line.rfind("+++", 0) == 0) {
+      continue;
+    }
+    const std::string name = line.substr(0, paren);
+    const int ordinal = ++seen[name];
+    if (opened) calls.push_back({name, ordinal});
+    if (name == "openat" && line.find("\"" + image + "\"") != std::string::npos) opened = true;
+  }
+  return calls;
+}
+
+const char* const kOldFiles[] = {"PROG", "DATA", "MUS01"};
+
+Bytes OldBytes(const std::string& name) {
+  const std::string text = "an older " + name + " that a failed run must leave as it is";
+  return Bytes(text.begin(), text.end());
+}
+
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strace = FindOnPath("strace");
+    ASSERT_FALSE(strace.empty()) << "strace is needed: scripts/install-deps installs it";
+    if (fixture::ToolIsWindowsBuild()) GTEST_SKIP() << "system calls of a Linux build";
+    std::filesystem::create_directory(scratch.path() / "in");
+    WriteImage(fixture::LayoutDisk(fixture::Edition::k2DD));
+  }
+
+  void WriteImage(const fixture::Disk& disk) {
+    ASSERT_TRUE(fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(disk)));
+  }
+
+  // The calls of a clean run after the image opens.
+  std::vector<Call> CleanRunCalls() {
+    const std::string log = scratch / "clean.log";
+    const fixture::ToolRun clean = Run({"-o", log}, FreshWork());
+    EXPECT_EQ(clean.exitCode, 0) << clean.err;
+    return CallsAfterOpen(log, "../in/disk.d88");
+  }
+
+  // A fresh work directory holding the older PROG, DATA and MUS01.
+  std::filesystem::path FreshWork() {
+    const std::filesystem::path work = scratch.path() / "work";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directory(work);
+    for (const char* name : kOldFiles) fixture::WriteFile((work / name).string(), OldBytes(name));
+    return work;
+  }
+
+  fixture::ToolRun Run(const std::vector<std::string>& straceArguments,
+                       const std::filesystem::path& work) {
+    fixture::RunOptions options;
+    options.wrapper = {strace, "-qq"};
+    options.wrapper.insert(options.wrapper.end(), straceArguments.begin(), straceArguments.end());
+    return fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, work, options);
+  }
+
+  std::string strace;
+  fixture::ScratchDir scratch;
+};
+
+std::string Cutting() {
+  std::string out;
+  for (const std::string& name : fixture::kLayoutFileNames) out += "cutting ... " + name + "\n";
+  return out;
+}
+
+// Checks what one run under a fault left behind.
+void CheckRun(const fixture::ToolRun& run, const std::filesystem::path& work,
+              const std::string& injection) {
+  const Files complete = fixture::LayoutFiles();
+  const std::set<std::string> old(std::begin(kOldFiles), std::end(kOldFiles));
+  bool allNew = true;
+  for (const std::string& name : fixture::FilesIn(work)) {
+    EXPECT_TRUE(complete.count(name) != 0) << "left behind: " << name;
+  }
+  for (const auto& [name, bytes] : complete) {
+    const auto found = fixture::ReadFile((work / name).string());
+    if (!found) {
+      EXPECT_EQ(old.count(name), 0u) << name << " was there before and is gone";
+      allNew = false;
+      continue;
+    }
+    if (*found == bytes) continue;
+    allNew = false;
+    EXPECT_TRUE(old.count(name) != 0 && *found == OldBytes(name))
+        << name << " holds neither its old bytes nor its whole new ones";
+    if (run.signal == 0 && run.exitCode != 1) {
+      EXPECT_NE(run.err.find(name), std::string::npos) << name << " is not named:\n" << run.err;
+    }
+  }
+  if (injection.rfind("signal=", 0) == 0) {
+    const std::map<std::string, int> signals = {
+        {"signal=SIGINT", SIGINT}, {"signal=SIGTERM", SIGTERM}, {"signal=SIGHUP", SIGHUP}};
+    EXPECT_EQ(run.signal, signals.at(injection)) << "the caller sees the signal";
+    return;
+  }
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_NE(run.exitCode, 2) << "a failing host is no unsupported disk";
+  if (!allNew) {
+    EXPECT_NE(run.exitCode, 0) << "files were not cut:\n" << run.err;
+  }
+  if (run.out != Cutting()) {
+    EXPECT_NE(run.exitCode, 0) << "progress lines were lost";
+  }
+}
+
+TEST_F(FaultInjectionTest, EveryCallAfterTheImageOpensFailsInTurnAndNothingPassesForSuccess) {
+  const std::vector<Call> calls = CleanRunCalls();
+  ASSERT_FALSE(calls.empty()) << "strace's log names no open of the image";
+
+  int runs = 0;
+  for (const Call& call : calls) {
+    bool covered = kNotInjected.count(call.name) != 0;
+    for (const Fault& fault : kFaults) {
+      if (call.name != fault.syscall) continue;
+      covered = true;
+      const std::string inject =
+          call.name + ":" + fault.injection + ":when=" + std::to_string(call.ordinal);
+      SCOPED_TRACE(inject);
+      const std::filesystem::path work = FreshWork();
+      const fixture::ToolRun run = Run({"-o", "/dev/null", "-e", "inject=" + inject}, work);
+      CheckRun(run, work, fault.injection);
+      ++runs;
+    }
+    EXPECT_TRUE(covered) << call.name << " is made after the image opens but gets no fault";
+  }
+  EXPECT_GT(runs, 50) << "every read, seek, write, flush, close, rename and create";
+}
+
+// The complete disk with the tracks between DATA's and the music's filled
+// in, so that the music lies far enough into the file to need a read of
+// its own.
+fixture::Disk FullDisk() {
+  fixture::Disk disk = fixture::LayoutDisk(fixture::Edition::k2DD);
+  for (int track = 21; track < 115; ++track) {
+    for (int r = 1; r <= 5; ++r) {
+      disk.tracks[track].push_back(
+          fixture::MakeSector(track / 4, track % 2, r, 3, 1024, static_cast<std::uint32_t>(track)));
+    }
+  }
+  return disk;
+}
+
+// What each file of a work directory holds: "old", "new", or its size.
+std::map<std::string, std::string> Describe(const std::filesystem::path& work) {
+  const Files complete = fixture::LayoutFiles();
+  std::map<std::string, std::string> held;
+  for (const std::string& name : fixture::FilesIn(work)) {
+    const Bytes bytes = fixture::ReadFile((work / name).string()).value_or(Bytes());
+    if (complete.count(name) != 0 && bytes == complete.at(name)) {
+      held[name] = "new";
+    } else if (bytes == OldBytes(name)) {
+      held[name] = "old";
+    } else {
+      held[name] = std::to_string(bytes.size()) + " other bytes";
+    }
+  }
+  return held;
+}
+
+struct LastingFaultCase {
+  const char* what;
+  const char* syscall;
+  const char* error;
+  bool fromFirst;  // from the first such call after the image opens on; else from the last
+  int exitCode;
+  std::vector<std::string> cut;
+  std::string err;
+};
+
+// A single failed read costs nothing here: the C library reads again when
+// the stream is next asked, and the bytes arrive. A host that keeps
+// failing is what the tool must tell.
+TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMadeOfIt) {
+  WriteImage(FullDisk());
+  const std::vector<Call> calls = CleanRunCalls();
+  const auto ordinals = [&calls](const std::string& name) {
+    std::vector<int> found;
+    for (const Call& call : calls) {
+      if (call.name == name) found.push_back(call.ordinal);
+    }
+    return found;
+  };
+  ASSERT_GE(ordinals("read").size(), 2u) << "the music is read apart from PROG and DATA";
+
+  const std::string eio = "Input/output error\n";
+  const LastingFaultCase cases[] = {
+      {"the disk fails from the first read on: there is nothing to go by", "read", "EIO", true, 1,
+       {}, fixture::kOpenFailure + "d88cut: cannot read ../in/disk.d88: " + eio},
+      {"the image cannot be sought in at all", "lseek", "ESPIPE", true, 1, {},
+       fixture::kOpenFailure + "d88cut: cannot read ../in/disk.d88: Illegal seek\n"},
+      {"the music track fails for good: no MUS file is cut, nor called missing", "read", "EIO",
+       false, 4, {"PROG", "DATA"},
+       "d88cut: cannot read MUS00 from ../in/disk.d88: " + eio +
+           "d88cut: cannot read MUS01 from ../in/disk.d88: " + eio +
+           "d88cut: cannot read MUS02 from ../in/disk.d88: " + eio +
+           "d88cut: cannot read MUS03 from ../in/disk.d88: " + eio},
+  };
+  for (const LastingFaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> found = ordinals(c.syscall);
+    ASSERT_FALSE(found.empty());
+    const int from = c.fromFirst ? found.front() : found.back();
+    const std::string inject = std::string(c.syscall) + ":error=" + c.error +
+                               ":when=" + std::to_string(from) + "+";
+    const std::filesystem::path work = FreshWork();
+    const fixture::ToolRun run = Run({"-o", "/dev/null", "-e", "inject=" + inject}, work);
+
+    std::string out;
+    std::map<std::string, std::string> expected;
+    for (const char* name : kOldFiles) expected[name] = "old";
+    for (const std::string& name : c.cut) {
+      out += "cutting ... " + name + "\n";
+      expected[name] = "new";
+    }
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(Describe(work), expected) << "a file that could not be read keeps what it held";
+  }
+}
+
+}  // namespace
