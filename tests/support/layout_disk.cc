@@ -24,6 +24,18 @@ Disk LayoutDisk(Edition edition) {
   return disk;
 }
 
+Disk WideTrackDisk(int records) {
+  Disk disk;
+  disk.name = "WIDE TRACKS";
+  disk.mediaType = 0x10;
+  for (const LayoutTrack& track : kLayoutTracks) {
+    // C, H and R of 255 lie on no track of the layout; N is the plan's own.
+    disk.tracks[track.track2dd].assign(static_cast<std::size_t>(records),
+                                       MakeSector(255, 255, 255, 3, 0, 0));
+  }
+  return disk;
+}
+
 Sector* FindSector(Disk& disk, const LayoutTrack& track, Edition edition, int r) {
   std::vector<Sector>& sectors = disk.tracks[track.Index(edition)];
   const auto found =

@@ -45,6 +45,11 @@ void RemoveSector(Disk& disk, const LayoutTrack& track, Edition edition, int r);
 // disk, back to back.
 Bytes LayoutSectors(const LayoutTrack& track, int first, int last);
 
+// A hostile disk of the 2DD edition: each track the plan reads (17, 20, 115
+// and 116) holds `records` records of no data, up to 65,535, whose IDs
+// match nothing the plan looks for, so that every read scans them all.
+Disk WideTrackDisk(int records);
+
 // What the tool cuts from the complete disk of either edition, by file
 // name, worked out from the sectors.
 std::map<std::string, Bytes> LayoutFiles();
