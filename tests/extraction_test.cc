@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/d88_writer.h"
+#include "tests/support/damage_cases.h"
 #include "tests/support/layout_disk.h"
 #include "tests/support/tool_runner.h"
 
@@ -108,106 +109,9 @@ TEST_F(ExtractionTest, FilesHaveTheirFixedSizesAndProgEndsInZeros) {
 
 // --- Damaged disks -------------------------------------------------------------
 
-struct DamageCase {
-  const char* what;
-  Edition edition;
-  std::function<void(Disk&, Edition)> damage;
-  std::vector<std::string> cut;  // files announced and written, in order
-  Files changed;                 // files whose contents differ from the complete disk's
-  std::string err;
-};
-
-void Shorten(Disk& disk, const LayoutTrack& track, Edition edition, int r, std::size_t size) {
-  fixture::FindSector(disk, track, edition, r)->data.resize(size);
-}
-
-Bytes ZeroFrom(Bytes bytes, std::size_t from) {
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), 0);
-  return bytes;
-}
-
 TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
   const Files complete = CompleteFiles();
-  const DamageCase cases[] = {
-      {"PROG lacks R 4: no PROG",
-       Edition::k2DD,
-       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kProgTrack, e, 4); },
-       {"DATA", "MUS00", "MUS01", "MUS02", "MUS03"},
-       {},
-       "d88cut: PROG not cut: track 17, sector C 4, H 1, R 4 is missing or short\n"},
-      {"PROG's R 5 is short: no PROG",
-       Edition::k2D,
-       [](Disk& d, Edition e) { Shorten(d, fixture::kProgTrack, e, 5, 1000); },
-       {"DATA", "MUS00", "MUS01", "MUS02", "MUS03"},
-       {},
-       "d88cut: PROG not cut: track 9, sector C 4, H 1, R 5 is missing or short\n"},
-      {"DATA lacks R 5, which no slice uses: no DATA",
-       Edition::k2DD,
-       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kDataTrack, e, 5); },
-       {"PROG", "MUS00", "MUS01", "MUS02", "MUS03"},
-       {},
-       "d88cut: DATA not cut: track 20, sector C 5, H 0, R 5 is missing or short\n"},
-      {"PROG's sectors carry size code 2: not the sectors sought",
-       Edition::k2DD,
-       [](Disk& d, Edition e) {
-         for (int r = 1; r <= 5; ++r) fixture::FindSector(d, fixture::kProgTrack, e, r)->n = 2;
-       },
-       {"DATA", "MUS00", "MUS01", "MUS02", "MUS03"},
-       {},
-       "d88cut: PROG not cut: track 17, sector C 4, H 1, R 2 is missing or short\n"},
-      {"MUS00's only sector is missing: no MUS00",
-       Edition::k2DD,
-       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kMusTrack, e, 1); },
-       {"PROG", "DATA", "MUS01", "MUS02", "MUS03"},
-       {},
-       "d88cut: MUS00 not cut: track 115, sector C 28, H 1, R 1 is missing or short\n"},
-      {"MUS01's sector has size code 4: no MUS01",
-       Edition::k2D,
-       [](Disk& d, Edition e) { fixture::FindSector(d, fixture::kMusTrack, e, 2)->n = 4; },
-       {"PROG", "DATA", "MUS00", "MUS02", "MUS03"},
-       {},
-       "d88cut: MUS01 not cut: track 57, sector C 28, H 1, R 2 is missing or short\n"},
-      {"MUS03's second sector is missing (2DD): zeros, not MUS02's bytes",
-       Edition::k2DD,
-       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kMusNextTrack, e, 1); },
-       kAllFiles,
-       {{"MUS03", ZeroFrom(complete.at("MUS03"), 1024)}},
-       "d88cut: MUS03 incomplete: track 116, sector C 29, H 0, R 1 is missing or short; zero bytes "
-       "stand for what could not be read\n"},
-      {"MUS03's second sector is missing (2D)",
-       Edition::k2D,
-       [](Disk& d, Edition e) { fixture::RemoveSector(d, fixture::kMusNextTrack, e, 1); },
-       kAllFiles,
-       {{"MUS03", ZeroFrom(complete.at("MUS03"), 1024)}},
-       "d88cut: MUS03 incomplete: track 58, sector C 29, H 0, R 1 is missing or short; zero bytes "
-       "stand for what could not be read\n"},
-      {"MUS02's second sector is short: the bytes it has stay",
-       Edition::k2DD,
-       [](Disk& d, Edition e) { Shorten(d, fixture::kMusTrack, e, 4, 300); },
-       kAllFiles,
-       {{"MUS02", ZeroFrom(complete.at("MUS02"), 1024 + 300)}},
-       "d88cut: MUS02 incomplete: track 115, sector C 28, H 1, R 4 is missing or short; zero bytes "
-       "stand for what could not be read\n"},
-      {"MUS02's first sector is short: no MUS02",
-       Edition::k2DD,
-       [](Disk& d, Edition e) { Shorten(d, fixture::kMusTrack, e, 3, 1023); },
-       {"PROG", "DATA", "MUS00", "MUS01", "MUS03"},
-       {},
-       "d88cut: MUS02 not cut: track 115, sector C 28, H 1, R 3 is missing or short\n"},
-      {"the MUS track lies at the 2D index on a 2DD disk: no MUS file",
-       Edition::k2DD,
-       [](Disk& d, Edition) {
-         d.tracks[57] = d.tracks[115];
-         d.tracks.erase(115);
-       },
-       {"PROG", "DATA"},
-       {},
-       "d88cut: MUS00 not cut: track 115, sector C 28, H 1, R 1 is missing or short\n"
-       "d88cut: MUS01 not cut: track 115, sector C 28, H 1, R 2 is missing or short\n"
-       "d88cut: MUS02 not cut: track 115, sector C 28, H 1, R 3 is missing or short\n"
-       "d88cut: MUS03 not cut: track 115, sector C 28, H 1, R 5 is missing or short\n"},
-  };
-  for (const DamageCase& c : cases) {
+  for (const fixture::DamageCase& c : fixture::DamageCases()) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(work());
     std::filesystem::create_directory(work());

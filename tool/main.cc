@@ -8,27 +8,15 @@
 static D88Image image;
 
 #if defined(_WIN32)
-// Platform-specific: Windows hands over the command line as UTF-16, so a
-// path in any script opens whatever the system code page. The reader takes
-// UTF-8 and turns it back into UTF-16 to open the file.
-#include <windows.h>
-
+// Platform-specific: the Windows entry takes the command line as UTF-16.
 #include <string>
 #include <vector>
 
-static std::string ToUtf8(const wchar_t* text) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], length, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(length) - 1);
-  return utf8;
-}
+#include "tool/utf8_arguments.h"
 
 int wmain(int argc, wchar_t* argv[]) {
   InstallStopHandlers();
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(ToUtf8(argv[i]));
+  const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   pointers.push_back(nullptr);

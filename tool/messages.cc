@@ -81,6 +81,30 @@ constexpr char kUnsupportedDiskText[] =
 
 void ReportUsage(const char* program) { ErrorLine("Usage: %s [d88file]\n", program); }
 
+int ReportHelp() {
+  static constexpr char kHelp[] =
+      "Usage: d88cut d88file\n"
+      "\n"
+      "Cuts PROG, DATA and MUS00 to MUS03 out of fixed sectors of the first disk\n"
+      "of the D88 (or D77) floppy image d88file, a 2D or 2DD disk, into the\n"
+      "current directory; files of those names are replaced.\n"
+      "\n"
+      "  d88cut --help      this text\n"
+      "  d88cut --version   the version\n"
+      "\n"
+      "Any other argument is the image: a file named --help is ./--help.\n"
+      "Exit status: 0 the files were cut, as far as the disk holds them; 1 wrong\n"
+      "arguments, or the image cannot be opened or read; 2 the first disk is not\n"
+      "2D or 2DD; 3 a file or a progress line could not be written; 4 the host\n"
+      "failed to read a file's sectors. d88info shows what an image holds.\n";
+  return WriteConsole(kStandardOutput, kHelp, sizeof kHelp - 1);
+}
+
+int ReportVersion() {
+  static constexpr char kVersion[] = "d88cut " D88CUT_VERSION "\n";
+  return WriteConsole(kStandardOutput, kVersion, sizeof kVersion - 1);
+}
+
 void ReportOpenFailure() { Error(kOpenFailureText, sizeof kOpenFailureText - 1); }
 
 void ReportUnsupportedDisk() { Error(kUnsupportedDiskText, sizeof kUnsupportedDiskText - 1); }

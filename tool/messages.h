@@ -13,6 +13,10 @@ constexpr int kExitOutputFailed = 3;     // a file, or a progress line, could no
 constexpr int kExitReadFailed = 4;       // the host failed to read a file's sectors
 
 void ReportUsage(const char* program);
+// --help and --version, on standard output. Each returns 0, or the
+// system's reason when standard output failed.
+int ReportHelp();
+int ReportVersion();
 void ReportOpenFailure();
 void ReportUnsupportedDisk();
 // The image could not be read for the system's `reason` (an errno value).

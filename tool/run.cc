@@ -1,5 +1,7 @@
 #include "tool/run.h"
 
+#include <cstring>
+
 #include "tool/extraction_plan.h"
 #include "tool/messages.h"
 
@@ -22,6 +24,15 @@ int RunD88Cut(D88Image& image, int argc, const char* const argv[]) {
     return kExitUsageOrOpen;
   }
   const char* path = argv[1];
+  // These two exact words only; any other argument is a path, so a file of
+  // such a name is reached as ./--help.
+  const bool help = std::strcmp(path, "--help") == 0;
+  if (help || std::strcmp(path, "--version") == 0) {
+    const int reason = help ? ReportHelp() : ReportVersion();
+    if (reason == 0) return kExitDone;
+    ReportStandardOutputFailure(reason);
+    return kExitOutputFailed;
+  }
   if (!image.Open(path)) {
     if (image.HostErrorCount() > 0) return ImageUnreadable(image, path);
     ReportOpenFailure();

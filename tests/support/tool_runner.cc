@@ -90,7 +90,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const std::string program = command.size() > args.size() ? command.front() : ToolPath();
+  const std::string program = command.front();
   const std::string outTarget = options.standardOutput.empty() ? outPath : options.standardOutput;
 
   ToolRun run;

@@ -1,0 +1,372 @@
+// d88info as a user meets it: the built program run on disks from the
+// fixture writer, its JSON read back, its listing read for what it points
+// out, and its plan held against what d88cut does on the same disks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/d88_writer.h"
+#include "tests/support/damage_cases.h"
+#include "tests/support/layout_disk.h"
+#include "tests/support/tool_runner.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+using fixture::Edition;
+using nlohmann::json;
+
+// The d88info under test: D88INFO_TOOL when set (a Windows build, say),
+// else the one this build made.
+std::string InfoPath() {
+  const char* path = std::getenv("D88INFO_TOOL");
+  return path != nullptr ? path : D88INFO_BUILT;
+}
+
+class D88infoTest : public ::testing::Test {
+ protected:
+  D88infoTest() {
+    std::filesystem::create_directory(scratch.path() / "in");
+    std::filesystem::create_directory(scratch.path() / "work");
+  }
+
+  fixture::ToolRun Info(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {InfoPath()};
+    command.insert(command.end(), args.begin(), args.end());
+    return fixture::RunTool(command, scratch.path() / "work");
+  }
+
+  // Writes the image and runs d88info on it, with --json when asked.
+  fixture::ToolRun InfoOn(const Bytes& image, bool asJson) {
+    fixture::WriteFile(scratch / "in/disk.d88", image);
+    if (asJson) return Info({"--json", "../in/disk.d88"});
+    return Info({"../in/disk.d88"});
+  }
+
+  json JsonOf(const Bytes& image) {
+    const fixture::ToolRun run = InfoOn(image, true);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return json::parse(run.out, nullptr, false);
+  }
+
+  fixture::ScratchDir scratch;
+};
+
+Disk EmptyDisk(std::uint8_t media, const std::string& name = "") {
+  Disk disk;
+  disk.mediaType = media;
+  disk.name = name;
+  return disk;
+}
+
+// --- The JSON document -----------------------------------------------------------
+
+TEST_F(D88infoTest, TheJsonHoldsTheDisksTracksRecordsAndPlanAsTheReaderSeesThem) {
+  const Bytes complete = fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD));
+  const json document = JsonOf(complete);
+  ASSERT_FALSE(document.is_discarded());
+  EXPECT_EQ(document["image"], "../in/disk.d88");
+  ASSERT_EQ(document["disks"].size(), 1u);
+  const json& disk = document["disks"][0];
+  const json header = {{"index", 0},
+                       {"offset", 0},
+                       {"name", "LAYOUT 2DD"},
+                       {"name_hex", "4c41594f555420324444"},
+                       {"media", 16},
+                       {"media_name", "2DD"},
+                       {"size", complete.size()}};
+  for (const auto& [key, value] : header.items()) EXPECT_EQ(disk[key], value) << key;
+
+  std::vector<int> indices;
+  for (const json& track : disk["tracks"]) indices.push_back(track["index"]);
+  EXPECT_EQ(indices, (std::vector<int>{17, 20, 115, 116}));
+  const json& track115 = disk["tracks"][2];
+  EXPECT_EQ(track115["offset"], 688 + 2 * 5 * (16 + 1024));
+  ASSERT_EQ(track115["records"].size(), 5u);
+  EXPECT_EQ(track115["records"][4],
+            json({{"c", 28}, {"h", 1}, {"r", 5}, {"n", 3}, {"count", 5}, {"size", 1024}}));
+
+  EXPECT_EQ(document["plan"]["media_name"], "2DD");
+  ASSERT_EQ(document["plan"]["files"].size(), 6u);
+  for (const json& file : document["plan"]["files"]) {
+    EXPECT_EQ(file["outcome"], "cut") << file;
+    EXPECT_TRUE(file["missing"].is_null()) << file;
+  }
+}
+
+struct JsonCase {
+  const char* what;
+  std::function<Bytes()> image;
+  std::function<void(const json&)> check;
+};
+
+TEST_F(D88infoTest, TheJsonTellsEveryDiskAndWhenD88cutWouldCutNothing) {
+  const JsonCase cases[] = {
+      {"two disks: both listed, the plan from the first",
+       [] {
+         return fixture::BuildImage({fixture::LayoutDisk(Edition::k2D), EmptyDisk(0x20, "B")});
+       },
+       [](const json& d) {
+         ASSERT_EQ(d["disks"].size(), 2u);
+         EXPECT_EQ(d["disks"][1]["offset"], d["disks"][0]["size"]);
+         EXPECT_EQ(d["disks"][1]["media_name"], "2HD");
+         EXPECT_EQ(d["disks"][1]["tracks"], json::array());
+         EXPECT_EQ(d["plan"]["media_name"], "2D");
+       }},
+      {"a 2HD first disk: no plan", [] { return fixture::BuildDisk(EmptyDisk(0x20)); },
+       [](const json& d) { EXPECT_TRUE(d["plan"].is_null()); }},
+      {"no whole disk: no disk, no plan", [] { return Bytes(600, 0); },
+       [](const json& d) {
+         EXPECT_EQ(d["disks"], json::array());
+         EXPECT_TRUE(d["plan"].is_null());
+       }},
+      {"a media byte without a name is shown in hex",
+       [] { return fixture::BuildDisk(EmptyDisk(0x30)); },
+       [](const json& d) {
+         EXPECT_EQ(d["disks"][0]["media"], 0x30);
+         EXPECT_EQ(d["disks"][0]["media_name"], "0x30");
+       }},
+      {"a Shift_JIS name is decoded, with U+FFFD for the bytes that decode to nothing",
+       // "ディスク" then 0x80, which starts no character, then "A".
+       [] {
+         return fixture::BuildDisk(EmptyDisk(0x10,
+                                             "\x83\x66\x83\x42\x83\x58\x83\x4E\x80"
+                                             "A"));
+       },
+       [](const json& d) {
+         EXPECT_EQ(d["disks"][0]["name"],
+                   "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xEF\xBF\xBD"
+                   "A");
+         EXPECT_EQ(d["disks"][0]["name_hex"], "836683428358834e8041");
+       }},
+      {"a track past the disk's size is absent, so not listed",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         disk.trackOffsetFields[20] = 0x7FFFFFF0;
+         return fixture::BuildDisk(disk);
+       },
+       [](const json& d) { EXPECT_EQ(d["disks"][0]["tracks"].size(), 3u); }},
+      {"a track of thousands of records is listed whole",
+       [] { return fixture::BuildDisk(fixture::WideTrackDisk(5000)); },
+       [](const json& d) {
+         EXPECT_EQ(d["disks"][0]["tracks"][0]["records"].size(), 5000u);
+         EXPECT_EQ(d["disks"][0]["tracks"][0]["records"][4999]["count"], 5000);
+       }},
+  };
+  for (const JsonCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json document = JsonOf(c.image());
+    ASSERT_FALSE(document.is_discarded());
+    c.check(document);
+  }
+}
+
+// --- The listing ------------------------------------------------------------------
+
+struct ListingCase {
+  const char* what;
+  std::function<Bytes()> image;
+  std::vector<std::string> says;  // lines or parts of lines the listing must hold
+};
+
+Disk WithTrack(int index, std::vector<fixture::Sector> sectors) {
+  Disk disk = fixture::LayoutDisk(Edition::k2DD);
+  disk.tracks[index] = std::move(sectors);
+  return disk;
+}
+
+TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
+  const ListingCase cases[] = {
+      {"the complete disk: a line per track, and all six cut",
+       [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
+       {"Disk 0 at offset 0: \"LAYOUT 2DD\", media 0x10 (2DD), size ",
+        "  track  17 at 688: C 4 H 1, R 1 2 3 4 5, N 3, 1024 bytes each\n",
+        "  4 of 164 tracks present\n", "What d88cut cuts from disk 0 (2DD):\n", "  MUS03  cut\n"}},
+      {"a record whose size is not 128 << N",
+       [] {
+         return fixture::BuildDisk(WithTrack(0, {fixture::MakeSector(0, 0, 1, 3, 1024, 1),
+                                                 fixture::MakeSector(0, 0, 3, 3, 1000, 2)}));
+       },
+       {"  track   0 at 688: C 0 H 0, R 1 3, N 3, sizes 1000, 1024; R 3 holds 1000 bytes, not "
+        "the 1024 of N 3\n"}},
+      {"sector counts that differ within a track",
+       [] {
+         Disk disk = WithTrack(
+             0, {fixture::MakeSector(0, 0, 1, 1, 256, 1), fixture::MakeSector(0, 0, 2, 1, 256, 2)});
+         disk.tracks[0][0].countField = 5;
+         return fixture::BuildDisk(disk);
+       },
+       {"R 1 2, N 1, 256 bytes each; the sector counts differ (2, 5)\n"}},
+      {"a track that the file ends inside",
+       [] {
+         Bytes bytes = fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD));
+         bytes.resize(bytes.size() - 100);
+         return bytes;
+       },
+       {"  track 116 at 16288: C 29 H 0, R 1 2 3 4 5, N 3, 1024 bytes each; the file ends inside "
+        "this track\n"}},
+      {"a track past the disk's size",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         disk.trackOffsetFields[20] = 0x7FFFFFF0;
+         return fixture::BuildDisk(disk);
+       },
+       {"  track  20 at disk offset 2147483632: past the disk size ", ", so it counts as absent\n",
+        "  3 of 164 tracks present\n",
+        "  DATA   not cut: track 20, sector C 5, H 0, R 1 is missing or short\n"}},
+      {"a track of thousands of records, summed up on its line",
+       [] { return fixture::BuildDisk(fixture::WideTrackDisk(5000)); },
+       {": C 255 H 255, R 255 255 255 255 255 255 255 255 ... (5000 records; R 255), N 3, 0 "
+        "bytes each; "}},
+      {"the damage d88cut meets, file by file",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2D);
+         fixture::RemoveSector(disk, fixture::kMusNextTrack, Edition::k2D, 1);
+         return fixture::BuildDisk(disk);
+       },
+       {"What d88cut cuts from disk 0 (2D):\n",
+        "  MUS03  incomplete: track 58, sector C 29, H 0, R 1 is missing or short; zero bytes "
+        "stand for the rest\n"}},
+      {"a first disk d88cut turns away, and why",
+       [] {
+         return fixture::BuildImage({EmptyDisk(0x20), EmptyDisk(0x10)});
+       },
+       {"2 disks\n",
+        "d88cut cuts nothing: the first disk's media byte is 0x20 (2HD), and it cuts only from "
+        "2D and 2DD disks.\n"}},
+      {"no whole disk, and why",
+       [] { return Bytes(100, 0); },
+       {"Image ../in/disk.d88: 100 bytes, 0 disks\n",
+        "d88cut cuts nothing: the file holds no whole disk.\n"}},
+  };
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fixture::ToolRun run = InfoOn(c.image(), false);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const std::string& part : c.says) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << "wants: " << part << "\n" << run.out;
+    }
+  }
+}
+
+// --- The plan against d88cut ------------------------------------------------------------
+
+// What d88cut says and cuts, foretold from d88info's plan.
+struct Foretold {
+  std::string out;
+  std::string err;
+  std::vector<std::string> cut;
+};
+
+Foretold FromPlan(const json& plan) {
+  Foretold told;
+  for (const json& file : plan["files"]) {
+    const std::string name = file["name"];
+    const std::string outcome = file["outcome"];
+    std::string sector;
+    if (!file["missing"].is_null()) {
+      const json& m = file["missing"];
+      sector = "track " + std::to_string(m["track"].get<int>()) + ", sector C " +
+               std::to_string(m["c"].get<int>()) + ", H " + std::to_string(m["h"].get<int>()) +
+               ", R " + std::to_string(m["r"].get<int>()) + " is missing or short";
+    }
+    if (outcome == "not cut") {
+      told.err += "d88cut: " + name + " not cut: " + sector + "\n";
+      continue;
+    }
+    told.out += "cutting ... " + name + "\n";
+    told.cut.push_back(name);
+    if (outcome == "incomplete") {
+      told.err += "d88cut: " + name + " incomplete: " + sector +
+                  "; zero bytes stand for what could not be read\n";
+    }
+  }
+  return told;
+}
+
+TEST_F(D88infoTest, ThePlanIsWhatD88cutDoesOnEveryDamagedDisk) {
+  for (const fixture::DamageCase& c : fixture::DamageCases()) {
+    SCOPED_TRACE(c.what);
+    Disk disk = fixture::LayoutDisk(c.edition);
+    c.damage(disk, c.edition);
+    const json document = JsonOf(fixture::BuildDisk(disk));
+    ASSERT_FALSE(document["plan"].is_null());
+    const Foretold told = FromPlan(document["plan"]);
+
+    const std::filesystem::path work = scratch.path() / ("cut-" + std::to_string(std::rand()));
+    std::filesystem::create_directory(work);
+    const fixture::ToolRun cut = fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, work);
+    EXPECT_EQ(cut.exitCode, 0);
+    EXPECT_EQ(cut.out, told.out);
+    EXPECT_EQ(cut.err, told.err);
+    EXPECT_EQ(fixture::FilesIn(work), [&told] {
+      std::vector<std::string> names = told.cut;
+      std::sort(names.begin(), names.end());
+      return names;
+    }());
+  }
+}
+
+// --- The command line -----------------------------------------------------------------------
+
+struct CommandCase {
+  const char* what;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string outStart;  // what standard output starts with
+  std::string err;
+};
+
+TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
+  fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(EmptyDisk(0x10)));
+  const std::string usage = "Usage: d88info [--json] IMAGE\n";
+  const CommandCase cases[] = {
+      {"no argument", {}, 1, "", usage},
+      {"--json alone", {"--json"}, 1, "", usage},
+      {"three arguments", {"--json", "../in/disk.d88", "x"}, 1, "", usage},
+      {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
+      {"help", {"--help"}, 0, "Usage: d88info [--json] IMAGE\n\nShows what", ""},
+      {"version", {"--version"}, 0, "d88info " D88CUT_VERSION "\n", ""},
+      {"an image that does not exist",
+       {"../in/absent.d88"},
+       1,
+       "",
+       "d88info: cannot open ../in/absent.d88: No such file or directory\n"},
+      {"a directory",
+       {"../in"},
+       1,
+       "",
+       // Windows will not open a directory as a file at all.
+       std::string("d88info: cannot open ../in: ") +
+           (fixture::ToolIsWindowsBuild() ? "Permission denied\n" : "Is a directory\n")},
+      {"an image", {"../in/disk.d88"}, 0, "Image ../in/disk.d88: ", ""},
+      {"an image as JSON",
+       {"--json", "../in/disk.d88"},
+       0,
+       "{\n  \"image\": \"../in/disk.d88\"",
+       ""},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fixture::ToolRun run = Info(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+    if (c.outStart.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(fixture::FilesIn(scratch.path() / "work").empty()) << "nothing is written";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The ways the test disks break, each with what the tool cuts from the
+// disk and says about it: one table for the tool's own tests and for the
+// check that d88info foresees the same.
+#ifndef D88CUT_TESTS_SUPPORT_DAMAGE_CASES_H_
+#define D88CUT_TESTS_SUPPORT_DAMAGE_CASES_H_
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/layout_disk.h"
+
+namespace fixture {
+
+struct DamageCase {
+  const char* what;
+  Edition edition;
+  std::function<void(Disk&, Edition)> damage;
+  std::vector<std::string> cut;          // files announced and written, in order
+  std::map<std::string, Bytes> changed;  // files whose contents differ from the complete disk's
+  std::string err;                       // what the tool says on standard error
+};
+
+std::vector<DamageCase> DamageCases();
+
+}  // namespace fixture
+
+#endif  // D88CUT_TESTS_SUPPORT_DAMAGE_CASES_H_
