@@ -111,4 +111,42 @@ TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
   }
 }
 
+struct WordCase {
+  const char* what;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string outStart;  // what standard output starts with
+  std::string err;
+};
+
+TEST(CommandLineTest, HelpAndVersionAreTheOnlyWordsItKnows) {
+  fixture::ScratchDir scratch;
+  const auto in = scratch.path() / "in";
+  const auto work = scratch.path() / "work";
+  std::filesystem::create_directory(in);
+  std::filesystem::create_directory(work);
+  fixture::WriteFile((in / "--help").string(),
+                     fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)));
+  const std::string usage = "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n";
+  const WordCase cases[] = {
+      {"--help", {"--help"}, 0, "Usage: d88cut d88file\n\nCuts PROG, DATA and MUS00 to MUS03", ""},
+      {"--version", {"--version"}, 0, "d88cut " D88CUT_VERSION "\n", ""},
+      {"--help with another argument is the usage as ever", {"--help", "x"}, 1, "", usage},
+      {"any other word is a path", {"-h"}, 1, "", kOpenFailure},
+      {"a file named --help is reached by its path", {"../in/--help"}, 0, "cutting ... PROG\n", ""},
+  };
+  for (const WordCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {fixture::ToolPath()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const fixture::ToolRun run = fixture::RunTool(args, work);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+    if (c.outStart.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 }  // namespace

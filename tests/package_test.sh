@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the packages of a build directory and uses what they hold as a user
-# would: the installed tool cuts the sample disk, the manual page renders.
+# would: the installed tools cut and list the sample disk, the manual pages
+# render, and lintian finds nothing to warn of in the .deb.
 #
 #   package_test.sh deb BUILD_DIR MAKE_SAMPLE_DISK     Debian package and tarball
 #   package_test.sh zip BUILD_DIR MAKE_SAMPLE_DISK     Windows zip, run under Wine
@@ -42,13 +43,26 @@ deb)
   tgz=$(ls packages/*.tar.gz)
   dpkg-deb --info "$deb" | grep -q '^ Package: d88cut$' || fail "the package is not named d88cut"
   dpkg -x "$deb" root
-  for path in usr/bin/d88cut usr/share/man/man1/d88cut.1 usr/share/doc/d88cut/README.md; do
+  for path in usr/bin/d88cut usr/bin/d88info usr/share/man/man1/d88cut.1.gz \
+    usr/share/man/man1/d88info.1.gz usr/share/doc/d88cut/README.md usr/share/doc/d88cut/copyright \
+    usr/share/doc/d88cut/changelog.gz; do
     [ -f "root/$path" ] || fail "the package lacks /$path"
   done
   tar tzf "$tgz" >tgz.list
-  for path in bin/d88cut share/man/man1/d88cut.1 share/doc/d88cut/README.md; do
+  for path in bin/d88cut bin/d88info share/man/man1/d88cut.1.gz share/man/man1/d88info.1.gz \
+    share/doc/d88cut/README.md share/doc/d88cut/copyright; do
     grep -q "/$path\$" tgz.list || fail "the tarball lacks $path"
   done
+  # What a distribution would ask of the package: no error, no warning.
+  if command -v lintian >/dev/null; then
+    lintian --tag-display-limit 0 "$deb" >lintian.out 2>&1 || true
+    ! grep -E '^[EW]: ' lintian.out || fail "lintian: $(grep -E '^[EW]: ' lintian.out)"
+  else
+    fail "lintian is missing: run scripts/install-deps"
+  fi
+  # The executable the packages ship needs no C++ runtime.
+  ! readelf -d root/usr/bin/d88cut | grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' ||
+    fail "the packaged d88cut needs a C++ runtime library"
 
   cut_sample installed "$scratch/root/usr/bin/d88cut"
   mkdir built && (cd built && "$build/d88cut" ../installed.d88 >/dev/null)
@@ -56,10 +70,15 @@ deb)
     cmp -s "installed/$file" "built/$file" || fail "the installed tool's $file differs from the build's"
   done
 
-  MANWIDTH=80 LC_ALL=C.UTF-8 man -l root/usr/share/man/man1/d88cut.1 >manual.txt 2>manual.err
-  [ ! -s manual.err ] || fail "man -l warns: $(cat manual.err)"
-  for section in NAME SYNOPSIS DESCRIPTION DIAGNOSTICS 'EXIT STATUS' FILES EXAMPLES; do
-    grep -q "^$section\$" manual.txt || fail "the manual page has no $section section"
+  "$scratch/root/usr/bin/d88info" --json installed.d88 >info.json || fail "the installed d88info failed"
+  grep -q '"outcome": "cut"' info.json || fail "the installed d88info sees nothing to cut"
+
+  for page in d88cut:DIAGNOSTICS d88info:OUTPUT; do
+    MANWIDTH=80 LC_ALL=C.UTF-8 man -l "root/usr/share/man/man1/${page%%:*}.1.gz" >manual.txt 2>manual.err
+    [ ! -s manual.err ] || fail "man -l warns: $(cat manual.err)"
+    for section in NAME SYNOPSIS DESCRIPTION "${page##*:}" 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
+      grep -q "^$section\$" manual.txt || fail "${page%%:*}(1) has no $section section"
+    done
   done
   ;;
 zip)
@@ -67,11 +86,14 @@ zip)
     fail "cpack failed"
   zip=$(ls "$scratch"/packages/*.zip)
   mkdir unpacked && (cd unpacked && cmake -E tar xf "$zip")
-  for file in bin/d88cut.exe d88cut.txt README.md; do
+  for file in bin/d88cut.exe bin/d88info.exe d88cut.txt d88info.txt README.md LICENSE; do
     ls unpacked/*/"$file" >/dev/null 2>&1 || fail "the zip lacks $file"
   done
   grep -q '^EXIT STATUS' unpacked/*/d88cut.txt || fail "the text manual has no EXIT STATUS"
   cut_sample unpacked-exe "${D88CUT_LAUNCHER:-wine}" "$(ls "$scratch"/unpacked/*/bin/d88cut.exe)"
+  "${D88CUT_LAUNCHER:-wine}" "$(ls "$scratch"/unpacked/*/bin/d88info.exe)" --json unpacked-exe.d88 \
+    >info.json || fail "the unpacked d88info.exe failed"
+  grep -q '"outcome": "cut"' info.json || fail "the unpacked d88info.exe sees nothing to cut"
   ;;
 *)
   fail "unknown package kind $kind"
