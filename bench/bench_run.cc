@@ -53,8 +53,7 @@ Measure RunOnce(const std::string& program, const std::string& image,
   }
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "bench_run: %s did not exit 0 on %s\n", program.c_str(), image.c_str());
     std::exit(1);
   }

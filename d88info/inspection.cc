@@ -1,7 +1,6 @@
 #include "d88info/inspection.h"
 
 #include <cerrno>
-#include <cstdio>
 
 namespace {
 
@@ -77,9 +76,12 @@ std::string MediaName(int media) {
   if (media == d88::kMedia2D) return "2D";
   if (media == d88::kMedia2DD) return "2DD";
   if (media == kMedia2HD) return "2HD";
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(media) & 0xFFu);
-  return hex;
+  return "0x" + HexByte(static_cast<unsigned>(media));
+}
+
+std::string HexByte(unsigned byte, bool upper) {
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  return {digits[(byte >> 4) & 0xFu], digits[byte & 0xFu]};
 }
 
 Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, int* reason) {

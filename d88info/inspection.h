@@ -68,4 +68,7 @@ Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, 
 // in hex ("0x30").
 std::string MediaName(int media);
 
+// A byte as two hex digits, upper case ("0A") or lower ("0a").
+std::string HexByte(unsigned byte, bool upper = true);
+
 #endif  // D88CUT_D88INFO_INSPECTION_H_

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,11 +10,7 @@ using Json = nlohmann::ordered_json;  // keys in the order the format names them
 
 std::string Hex(const std::string& bytes) {
   std::string out;
-  for (unsigned char c : bytes) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02x", c);
-    out += hex;
-  }
+  for (unsigned char c : bytes) out += HexByte(c, false);
   return out;
 }
 

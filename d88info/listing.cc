@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +18,14 @@ std::string Text(T value) {
   return std::to_string(value);
 }
 
+std::string PadLeft(std::string text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string PadRight(std::string text, std::size_t width) {
+  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
 // The values, each once, in ascending order: "4" or "4, 40".
 std::string Distinct(const std::vector<int>& values) {
   const std::set<int> set(values.begin(), values.end());
@@ -31,9 +38,7 @@ std::string Quoted(const std::string& bytes) {
   std::string out = "\"";
   for (unsigned char c : DecodeCp932(bytes)) {
     if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
+      out += "\\x" + HexByte(c);
     } else {
       out += static_cast<char>(c);
     }
@@ -45,11 +50,7 @@ std::string NameLine(const std::string& name) {
   std::string line = Quoted(name);
   if (std::any_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) {
     line += " (bytes";
-    for (unsigned char c : name) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, " %02X", c);
-      line += hex;
-    }
+    for (unsigned char c : name) line += " " + HexByte(c);
     line += ")";
   }
   return line;
@@ -117,9 +118,7 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
 }
 
 std::string TrackLine(const TrackReport& track, const DiskReport& disk) {
-  char lead[64];
-  std::snprintf(lead, sizeof lead, "  track %3d ", track.index);
-  std::string line = lead;
+  std::string line = "  track " + PadLeft(Text(track.index), 3) + " ";
   if (track.start < 0) {
     return line + "at disk offset " + Text(track.offsetField) + ": past the disk size " +
            Text(disk.size) + ", so it counts as absent\n";
@@ -132,10 +131,9 @@ std::string TrackLine(const TrackReport& track, const DiskReport& disk) {
 
 // The media byte in hex, with its name where it has one: "0x10 (2DD)".
 std::string MediaText(int media) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(media) & 0xFFu);
+  const std::string hex = "0x" + HexByte(static_cast<unsigned>(media));
   const std::string name = MediaName(media);
-  return name == hex ? name : std::string(hex) + " (" + name + ")";
+  return name == hex ? name : hex + " (" + name + ")";
 }
 
 std::string PlanLines(const ImageReport& report) {
@@ -146,9 +144,7 @@ std::string PlanLines(const ImageReport& report) {
   }
   std::string out = "What d88cut cuts from disk 0 (" + MediaName(report.firstMedia) + "):\n";
   for (const PlannedFileReport& file : report.plan.files) {
-    char name[16];
-    std::snprintf(name, sizeof name, "  %-6s ", file.name.c_str());
-    out += name;
+    out += "  " + PadRight(file.name, 6) + " ";
     const SectorAddress& at = file.missing;
     const std::string sector = "track " + Text(at.track) + ", sector C " + Text(at.c) + ", H " +
                                Text(at.h) + ", R " + Text(at.r) + " is missing or short";

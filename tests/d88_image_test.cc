@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,10 +161,10 @@ TEST_F(ReaderTest, AbsencesAreNoHostErrors) {
   EXPECT_EQ(image.HostErrorCount(), 0);
   OpenDisk(SearchDiskForHostChecks());
   unsigned char data[4096];
-  image.ReadSector(9, 0, 0, 1, 1, data, 256);        // a missing track
-  image.ReadSector(0, 0, 0, 9, 1, data, 256);        // a sector not on the track
-  image.ReadSectors(0, 0, 0, 1, 1, data, 4096);      // a run that ends
-  image.ReadSector(0, 0, 0, 1, 1, data, -1);         // outside the reader's range
+  image.ReadSector(9, 0, 0, 1, 1, data, 256);         // a missing track
+  image.ReadSector(0, 0, 0, 9, 1, data, 256);         // a sector not on the track
+  image.ReadSectors(0, 0, 0, 1, 1, data, 4096);       // a run that ends
+  image.ReadSector(0, 0, 0, 1, 1, data, -1);          // outside the reader's range
   image.ReadSector(0, 0x7FFFFFF0, 0, 1, 1, data, 1);  // an ID no byte holds
   EXPECT_EQ(image.HostErrorCount(), 0);
   OpenBytes(Bytes(100, 0));  // too short for a header
@@ -525,7 +524,9 @@ TEST_F(ReaderTest, ListsTheIdsOfATrackInRecordOrder) {
       {"capacity below one ID", 1, 3, {}},
       {"negative capacity", 1, -4, {}},
       {"a header's own count ends the list", 4, 64, {2, 0, 1, 1, 2, 0, 2, 1}},
-      {"a count already passed does not end the list", 10, 64,
+      {"a count already passed does not end the list",
+       10,
+       64,
        {4, 0, 1, 1, 4, 0, 2, 1, 4, 0, 3, 1, 4, 0, 4, 1}},
       {"count 0 lists nothing", 2, 64, {}},
       {"a missing track", 9, 64, {}},
@@ -557,14 +558,21 @@ TEST_F(ReaderTest, ListsATracksRecordsAsTheScanReadsThemAndWhereItStopped) {
     std::vector<std::vector<int>> records;  // C, H, R, N, count, size
     ScanEnd end;
   } cases[] = {
-      {"interleaved records in file order", 1, 8,
+      {"interleaved records in file order",
+       1,
+       8,
        {{40, 1, 3, 1, 3, 256}, {40, 1, 1, 1, 3, 256}, {40, 1, 2, 1, 3, 256}},
        ScanEnd::kLastByCount},
-      {"room for exactly all of them", 1, 3,
+      {"room for exactly all of them",
+       1,
+       3,
        {{40, 1, 3, 1, 3, 256}, {40, 1, 1, 1, 3, 256}, {40, 1, 2, 1, 3, 256}},
        ScanEnd::kLastByCount},
       {"room for fewer", 1, 2, {{40, 1, 3, 1, 3, 256}, {40, 1, 1, 1, 3, 256}}, ScanEnd::kFull},
-      {"a header's own count ends the track", 4, 8, {{2, 0, 1, 1, 3, 256}, {2, 0, 2, 1, 2, 256}},
+      {"a header's own count ends the track",
+       4,
+       8,
+       {{2, 0, 1, 1, 3, 256}, {2, 0, 2, 1, 2, 256}},
        ScanEnd::kLastByCount},
       {"a first header of count 0", 2, 8, {}, ScanEnd::kEmptyHeader},
       {"a sector found with no data", 3, 8, {{1, 1, 1, 3, 1, 0}}, ScanEnd::kLastByCount},

@@ -20,8 +20,6 @@ namespace {
 using fixture::Bytes;
 using fixture::Disk;
 using fixture::Edition;
-using fixture::LayoutSectors;
-using fixture::LayoutTrack;
 
 using Files = std::map<std::string, Bytes>;
 

@@ -4,7 +4,6 @@
 // half-written, no temporary file outlives the run, and a run that did not
 // cut every file never says it did.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,20 +34,20 @@ struct Fault {
 };
 
 const Fault kFaults[] = {
-    {"read", "error=EIO"},            // the disk fails under the tool
-    {"lseek", "error=ESPIPE"},        // the stream refuses to move
-    {"newfstatat", "error=EIO"},      // the host cannot tell the image's size
-    {"fstat", "error=EIO"},           //   (older C libraries)
-    {"openat", "error=EACCES"},       // the directory takes no new file
-    {"openat", "signal=SIGINT"},      // Ctrl-C as a temporary file is created
-    {"write", "error=ENOSPC"},        // a full disk, or standard output
-    {"write", "signal=SIGTERM"},      // killed while writing
-    {"fsync", "error=EIO"},           // the disk fails the flush
-    {"fsync", "signal=SIGHUP"},       // the terminal goes while flushing
-    {"close", "error=EIO"},           // a close that reports a late failure
-    {"rename", "error=EACCES"},       // the name cannot be replaced
-    {"rename", "signal=SIGTERM"},     // killed as the file is put in place
-    {"fcntl", "error=EBADF"},         // (a stream wrapped round a descriptor)
+    {"read", "error=EIO"},         // the disk fails under the tool
+    {"lseek", "error=ESPIPE"},     // the stream refuses to move
+    {"newfstatat", "error=EIO"},   // the host cannot tell the image's size
+    {"fstat", "error=EIO"},        //   (older C libraries)
+    {"openat", "error=EACCES"},    // the directory takes no new file
+    {"openat", "signal=SIGINT"},   // Ctrl-C as a temporary file is created
+    {"write", "error=ENOSPC"},     // a full disk, or standard output
+    {"write", "signal=SIGTERM"},   // killed while writing
+    {"fsync", "error=EIO"},        // the disk fails the flush
+    {"fsync", "signal=SIGHUP"},    // the terminal goes while flushing
+    {"close", "error=EIO"},        // a close that reports a late failure
+    {"rename", "error=EACCES"},    // the name cannot be replaced
+    {"rename", "signal=SIGTERM"},  // killed as the file is put in place
+    {"fcntl", "error=EBADF"},      // (a stream wrapped round a descriptor)
 };
 
 // Calls a clean run makes after the image is opened that get no fault: the
@@ -269,12 +268,26 @@ TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMa
 
   const std::string eio = "Input/output error\n";
   const LastingFaultCase cases[] = {
-      {"the disk fails from the first read on: there is nothing to go by", "read", "EIO", true, 1,
-       {}, fixture::kOpenFailure + "d88cut: cannot read ../in/disk.d88: " + eio},
-      {"the image cannot be sought in at all", "lseek", "ESPIPE", true, 1, {},
+      {"the disk fails from the first read on: there is nothing to go by",
+       "read",
+       "EIO",
+       true,
+       1,
+       {},
+       fixture::kOpenFailure + "d88cut: cannot read ../in/disk.d88: " + eio},
+      {"the image cannot be sought in at all",
+       "lseek",
+       "ESPIPE",
+       true,
+       1,
+       {},
        fixture::kOpenFailure + "d88cut: cannot read ../in/disk.d88: Illegal seek\n"},
-      {"the music track fails for good: no MUS file is cut, nor called missing", "read", "EIO",
-       false, 4, {"PROG", "DATA"},
+      {"the music track fails for good: no MUS file is cut, nor called missing",
+       "read",
+       "EIO",
+       false,
+       4,
+       {"PROG", "DATA"},
        "d88cut: cannot read MUS00 from ../in/disk.d88: " + eio +
            "d88cut: cannot read MUS01 from ../in/disk.d88: " + eio +
            "d88cut: cannot read MUS02 from ../in/disk.d88: " + eio +
@@ -285,8 +298,8 @@ TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMa
     const std::vector<int> found = ordinals(c.syscall);
     ASSERT_FALSE(found.empty());
     const int from = c.fromFirst ? found.front() : found.back();
-    const std::string inject = std::string(c.syscall) + ":error=" + c.error +
-                               ":when=" + std::to_string(from) + "+";
+    const std::string inject =
+        std::string(c.syscall) + ":error=" + c.error + ":when=" + std::to_string(from) + "+";
     const std::filesystem::path work = FreshWork();
     const fixture::ToolRun run = Run({"-o", "/dev/null", "-e", "inject=" + inject}, work);
 
