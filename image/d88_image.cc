@@ -201,31 +201,12 @@ void D88Image::NoteHostError(int reason) {
   std::clearerr(file);
 }
 
-bool D88Image::SeekTo(std::int64_t position) {
-  switch (SeekFile(file, position)) {
-    case SeekResult::kDone:
-      return true;
-    case SeekResult::kOutOfReach:
-      return false;
-    case SeekResult::kRefused:
-      NoteHostError(errno);
-      return false;
-  }
-  return false;
+bool D88Image::Sought(SeekResult result) {
+  if (result == SeekResult::kRefused) NoteHostError(errno);
+  return result == SeekResult::kDone;
 }
 
-bool D88Image::SeekForwardBy(int distance) {
-  switch (SeekForward(file, distance)) {
-    case SeekResult::kDone:
-      return true;
-    case SeekResult::kOutOfReach:
-      return false;
-    case SeekResult::kRefused:
-      NoteHostError(errno);
-      return false;
-  }
-  return false;
-}
+bool D88Image::SeekTo(std::int64_t position) { return Sought(SeekFile(file, position)); }
 
 int D88Image::ReadUpTo(unsigned char* destination, int count) {
   const std::size_t wanted = static_cast<std::size_t>(count);
@@ -320,7 +301,7 @@ bool D88Image::NextRecord(RecordScan* scan) {
     const int beyond = size - (scan->filled - scan->next);
     scan->next = 0;
     scan->filled = 0;
-    reached = SeekForwardBy(beyond) && FillWindow(scan, d88::kSectorHeaderSize, false);
+    reached = Sought(SeekForward(file, beyond)) && FillWindow(scan, d88::kSectorHeaderSize, false);
   }
   if (!reached) {
     scan->end = FailureEnd(errorsBefore);

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "image/d88_format.h"
+#include "image/host_file.h"
 
 // Where a sector lies: the track index in the disk's track table and the
 // C, H, R bytes of its ID field. N is not part of it: a run keeps one N.
@@ -136,11 +137,11 @@ class D88Image {
   bool IndexDisks();
   // Each answers false when the bytes are not there; a failing stream is
   // also noted as a host error.
+  bool Sought(SeekResult result);
   bool SeekTo(std::int64_t position);
   bool ReadExactly(unsigned char* destination, int count);
   int ReadUpTo(unsigned char* destination, int count);
   void NoteHostError(int reason);
-  bool SeekForwardBy(int distance);
   // The scan of a track's records, one at a time from the first.
   bool StartScan(int track, RecordScan* scan);
   bool FillWindow(RecordScan* scan, int count, bool readAhead);
