@@ -14,7 +14,8 @@
 #include <cstdio>
 
 #include "image/d88_format.h"
-#include "image/host_file.h"
+
+enum class SeekResult;  // host_file.h
 
 // Where a sector lies: the track index in the disk's track table and the
 // C, H, R bytes of its ID field. N is not part of it: a run keeps one N.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "tool/messages.h"
 #include "tool/output_file.h"
@@ -94,7 +93,6 @@ SectorAddress SectorOfRun(const D88Image& image, SectorAddress start, int whole)
   return start;
 }
 
-// The largest file of the plan, in bytes.
 template <std::size_t kCount>
 constexpr int SlicesLength(const Slice (&slices)[kCount]) {
   int length = 0;
@@ -108,6 +106,7 @@ constexpr int LargestMusFile() {
   return largest;
 }
 
+// The largest file of the plan, in bytes.
 constexpr int kLargestFile =
     std::max({SlicesLength(kProgSlices), SlicesLength(kDataSlices), LargestMusFile()});
 
@@ -119,7 +118,10 @@ bool WriteSlices(const PlannedFile& file) {
   for (int i = 0; i < file.sliceCount; ++i) {
     const Slice& slice = file.Slices()[i];
     const std::size_t length = static_cast<std::size_t>(slice.length);
-    if (length > sizeof bytes - size) return false;  // not a file of the plan
+    if (length > sizeof bytes - size) {
+      ReportOutputFailure(file.name, "larger than any file of the plan");
+      return false;
+    }
     std::memcpy(bytes + size, extractBuffer + slice.offset, length);
     size += length;
   }
@@ -182,8 +184,6 @@ FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file) {
   if (file.wholeRead || got == 0) return {ReadOutcome::kNotCut, missing, 0};
   return {ReadOutcome::kIncomplete, missing, 0};
 }
-
-const unsigned char* ExtractBuffer() { return extractBuffer; }
 
 void CutFile(D88Image& image, const PlannedFile& file, CutRun* run) {
   const FileRead read = ReadPlannedFile(image, file);

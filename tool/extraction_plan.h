@@ -134,9 +134,6 @@ struct FileRead {
 // file. The buffer then holds the file's slices until the next read.
 FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file);
 
-// The extraction buffer, kExtractBufferSize bytes.
-const unsigned char* ExtractBuffer();
-
 // What a run of the plan did, for its exit code.
 struct CutRun {
   const char* imagePath;      // as given, for the messages
