@@ -84,9 +84,9 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
   std::vector<std::string> notes;
   int oddSizes = 0;
   std::string firstOdd;
-  std::set<int> counts;
+  std::vector<int> counts;
   for (const SectorRecord& record : track.records) {
-    counts.insert(record.count);
+    counts.push_back(record.count);
     if (record.n <= d88::kMaxSizeCode && record.size == (d88::kSectorLengthBase << record.n)) {
       continue;
     }
@@ -100,17 +100,18 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
       }
     }
   }
-  if (oddSizes == 1) notes.push_back(firstOdd);
-  if (oddSizes > 1)
+  if (oddSizes == 1) {
+    notes.push_back(firstOdd);
+  } else if (oddSizes > 1) {
     notes.push_back(Text(oddSizes) + " records' data sizes differ from 128 << N, first " +
                     firstOdd);
-  if (counts.size() > 1) {
-    std::string list;
-    for (int count : counts) list += (list.empty() ? "" : ", ") + Text(count);
-    notes.push_back("the sector counts differ (" + list + ")");
+  }
+  const std::string countList = Distinct(counts);
+  if (countList.find(',') != std::string::npos) {
+    notes.push_back("the sector counts differ (" + countList + ")");
   }
   if (track.end == ScanEnd::kEmptyHeader) {
-    notes.push_back(track.records.empty() ? "its first header counts 0 sectors: no records"
+    notes.push_back(track.records.empty() ? "its first header counts 0 sectors"
                                           : "a header counting 0 sectors ends it");
   }
   if (track.fileEndsInside) notes.push_back("the file ends inside this track");
