@@ -130,8 +130,7 @@ class FaultInjectionTest : public ::testing::Test {
   }
 
   fixture::ToolRun Run(const std::vector<std::string>& straceArguments,
-                       const std::filesystem::path& work) {
-    fixture::RunOptions options;
+                       const std::filesystem::path& work, fixture::RunOptions options = {}) {
     options.wrapper = {strace, "-qq"};
     options.wrapper.insert(options.wrapper.end(), straceArguments.begin(), straceArguments.end());
     return fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, work, options);
@@ -239,6 +238,26 @@ std::map<std::string, std::string> Describe(const std::filesystem::path& work) {
     }
   }
   return held;
+}
+
+TEST_F(FaultInjectionTest, ASignalTheToolWasStartedWithIgnoredStaysIgnored) {
+  int writes = 0;
+  for (const Call& call : CleanRunCalls()) {
+    if (call.name == "write") writes = call.ordinal;  // the last file's
+  }
+  ASSERT_GT(writes, 0);
+  fixture::RunOptions options;
+  options.ignoredSignals = {SIGHUP};  // as nohup starts it
+  const std::filesystem::path work = FreshWork();
+  const fixture::ToolRun run =
+      Run({"-o", "/dev/null", "-e", "inject=write:signal=SIGHUP:when=" + std::to_string(writes)},
+          work, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Cutting());
+  std::map<std::string, std::string> expected;
+  for (const std::string& name : fixture::kLayoutFileNames) expected[name] = "new";
+  EXPECT_EQ(Describe(work), expected);
 }
 
 struct LastingFaultCase {

@@ -112,6 +112,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (options.umask) ::umask(static_cast<mode_t>(*options.umask));
+    for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
     execvp(program.c_str(), argv.data());
     _exit(127);
   }

@@ -42,6 +42,7 @@ struct RunOptions {
   std::optional<unsigned> umask;      // the tool's file mode creation mask
   std::string standardOutput;         // a file to write standard output to instead
   std::vector<std::string> wrapper;   // a command that runs the tool (strace, say)
+  std::vector<int> ignoredSignals;    // signals the tool starts with ignored, as under nohup
 };
 
 // Runs the tool with args (argv[0] is the tool's path) in directory cwd,
