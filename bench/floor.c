@@ -48,14 +48,76 @@ static uint32_t le32(const unsigned char* p) {
 
 /* ---- the image: the disk header and one window of a track ---- */
 
-static int image = -1;
 static unsigned char header[kHeaderSize];
 static int64_t diskSize;
+static int readFailed = 0; /* the host failed a read since the last look */
+
+#if defined(FLOOR_WITH_THE_READERS_DESIGN)
+/*
+ * Built as floor_design, the floor reads as d88cut's reader must: through a
+ * stdio stream with a 64 KiB buffer, each sector found by a fresh scan of
+ * its track from the start, headers read in sequence and the data between
+ * them read past. It shows what that design costs by itself.
+ */
+#include <stdio.h>
+
+static FILE* image;
+static char streamBuffer[1 << 16];
+
+static int OpenImage(const char* path) {
+  image = fopen(path, "rb");
+  if (image == NULL) return 0;
+  (void)setvbuf(image, streamBuffer, _IOFBF, sizeof streamBuffer);
+  return fseeko(image, 0, SEEK_SET) == 0;
+}
+
+static ssize_t ReadHeader(void) {
+  size_t got = fread(header, 1, kHeaderSize, image);
+  return ferror(image) ? -1 : (ssize_t)got;
+}
+
+static void CloseImage(void) { (void)fclose(image); }
+
+static size_t Read(void* to, size_t size) {
+  size_t got = fread(to, 1, size, image);
+  if (got < size && ferror(image)) readFailed = 1;
+  return got;
+}
+
+static int ReadSector(int track, int c, int h, int r, unsigned char* out, int max) {
+  if (track < 0 || track >= kTrackCount) return 0;
+  int64_t offset = (int32_t)le32(header + kTrackTableOffset + 4 * track);
+  if (offset <= 0 || offset > diskSize) return 0;
+  if (fseeko(image, (off_t)offset, SEEK_SET) != 0) return 0;
+  unsigned char passed[kSectorSize * 4 + kRecordHeaderSize];
+  unsigned char* record = passed;
+  if (Read(record, kRecordHeaderSize) != kRecordHeaderSize) return 0;
+  for (int64_t i = 0;; ++i) {
+    uint32_t count = le16(record + 4), size = le16(record + 14);
+    if (count == 0) return 0;
+    if (record[0] == c && record[1] == h && record[2] == r && record[3] == 3) {
+      return (int)Read(out, size < (uint32_t)max ? size : (uint32_t)max);
+    }
+    if (i == (int64_t)count - 1 || size > kSectorSize * 4) return 0;
+    if (Read(passed, size + kRecordHeaderSize) != size + kRecordHeaderSize) return 0;
+    record = passed + size;
+  }
+}
+#else
+static int image = -1;
+
+static int OpenImage(const char* path) {
+  image = open(path, O_RDONLY | O_CLOEXEC);
+  return image >= 0;
+}
+
+static ssize_t ReadHeader(void) { return pread(image, header, kHeaderSize, 0); }
+
+static void CloseImage(void) { close(image); }
 
 static unsigned char windowBytes[1 << 20];
 static int64_t windowStart = -1;
 static int64_t windowLength = 0;
-static int readFailed = 0; /* the host failed a read since the last look */
 
 /* Makes [position, position + length) readable from windowBytes; returns how
    many of those bytes the file holds. */
@@ -95,6 +157,7 @@ static int ReadSector(int track, int c, int h, int r, unsigned char* out, int ma
     position += kRecordHeaderSize + size;
   }
 }
+#endif
 
 /* Reads a run of length bytes from sector (c, h, r) on, R 1 to 5 a track;
    returns the bytes of the whole sectors delivered, and where it stopped. */
@@ -233,9 +296,8 @@ int main(int argc, char** argv) {
     Say(2, "Usage: floor ", "[d88file]");
     return 1;
   }
-  image = open(argv[1], O_RDONLY | O_CLOEXEC);
-  if (image < 0) return 1;
-  ssize_t got = pread(image, header, kHeaderSize, 0);
+  if (!OpenImage(argv[1])) return 1;
+  ssize_t got = ReadHeader();
   if (got < 0) return 1;
   if (got != kHeaderSize) return 2;
   int is2d = header[kMediaOffset] == 0x00;
@@ -254,6 +316,6 @@ int main(int argc, char** argv) {
   Cut("MUS01", mus, 28, 1, 2, 1024, 0, mus1, 1);
   Cut("MUS02", mus, 28, 1, 3, 2048, 0, mus2, 1);
   Cut("MUS03", mus, 28, 1, 5, 2048, 0, mus2, 1);
-  close(image);
+  CloseImage();
   return failures;
 }
