@@ -39,16 +39,6 @@ std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size) 
   return WithBuffer(_wfopen(wide.c_str(), L"rb"), buffer, size);
 }
 
-SeekResult SeekFile(std::FILE* file, std::int64_t position) {
-  if (position < 0) return SeekResult::kOutOfReach;
-  return _fseeki64(file, position, SEEK_SET) == 0 ? SeekResult::kDone : SeekResult::kRefused;
-}
-
-SeekResult SeekForward(std::FILE* file, std::int64_t distance) {
-  if (distance < 0) return SeekResult::kOutOfReach;
-  return _fseeki64(file, distance, SEEK_CUR) == 0 ? SeekResult::kDone : SeekResult::kRefused;
-}
-
 std::int64_t RegularFileSize(std::FILE* file) {
   struct _stati64 info {};
   if (_fstati64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0) return -1;
@@ -57,31 +47,6 @@ std::int64_t RegularFileSize(std::FILE* file) {
 #else
 std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size) {
   return WithBuffer(std::fopen(path, "rb"), buffer, size);
-}
-
-namespace {
-
-SeekResult Seek(std::FILE* file, std::int64_t offset, int origin) {
-  if (offset < 0) return SeekResult::kOutOfReach;
-#if defined(D88CUT_HAVE_FSEEKO)
-  static_assert(sizeof(off_t) >= 8, "build with 64-bit file offsets");
-  return fseeko(file, static_cast<off_t>(offset), origin) == 0 ? SeekResult::kDone
-                                                               : SeekResult::kRefused;
-#else
-  if (offset > LONG_MAX) return SeekResult::kOutOfReach;
-  return std::fseek(file, static_cast<long>(offset), origin) == 0 ? SeekResult::kDone
-                                                                  : SeekResult::kRefused;
-#endif
-}
-
-}  // namespace
-
-SeekResult SeekFile(std::FILE* file, std::int64_t position) {
-  return Seek(file, position, SEEK_SET);
-}
-
-SeekResult SeekForward(std::FILE* file, std::int64_t distance) {
-  return Seek(file, distance, SEEK_CUR);
 }
 
 std::int64_t RegularFileSize(std::FILE* file) {
@@ -95,3 +60,29 @@ std::int64_t RegularFileSize(std::FILE* file) {
 #endif
 }
 #endif
+
+namespace {
+
+SeekResult Seek(std::FILE* file, std::int64_t offset, int origin) {
+  if (offset < 0) return SeekResult::kOutOfReach;
+#if defined(_WIN32)
+  const int result = _fseeki64(file, offset, origin);
+#elif defined(D88CUT_HAVE_FSEEKO)
+  static_assert(sizeof(off_t) >= 8, "build with 64-bit file offsets");
+  const int result = fseeko(file, static_cast<off_t>(offset), origin);
+#else
+  if (offset > LONG_MAX) return SeekResult::kOutOfReach;
+  const int result = std::fseek(file, static_cast<long>(offset), origin);
+#endif
+  return result == 0 ? SeekResult::kDone : SeekResult::kRefused;
+}
+
+}  // namespace
+
+SeekResult SeekFile(std::FILE* file, std::int64_t position) {
+  return Seek(file, position, SEEK_SET);
+}
+
+SeekResult SeekForward(std::FILE* file, std::int64_t distance) {
+  return Seek(file, distance, SEEK_CUR);
+}
