@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kMedia2HD = 0x20;
-
 bool HostFailed(const D88Image& image, int* reason) {
   if (image.HostErrorCount() == 0) return false;
   *reason = image.HostError();
@@ -75,7 +73,7 @@ void InspectPlan(D88Image& image, ImageReport* report) {
 std::string MediaName(int media) {
   if (media == d88::kMedia2D) return "2D";
   if (media == d88::kMedia2DD) return "2DD";
-  if (media == kMedia2HD) return "2HD";
+  if (media == d88::kMedia2HD) return "2HD";
   return "0x" + HexByte(static_cast<unsigned>(media));
 }
 

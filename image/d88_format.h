@@ -54,6 +54,7 @@ constexpr int kSectorDataSizeOffset = 0x0E;
 
 constexpr int kMedia2D = 0x00;
 constexpr int kMedia2DD = 0x10;
+constexpr int kMedia2HD = 0x20;  // high density: listed, never cut from
 
 constexpr int kSectorLengthBase = 128;  // a sector of size code N holds 128 << N bytes
 constexpr int kMaxSizeCode = 23;        // 128 << 24 no longer fits a positive int32
