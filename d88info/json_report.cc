@@ -1,5 +1,8 @@
+#include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "d88info/cp932.h"
 #include "d88info/report.h"
@@ -7,6 +10,82 @@
 namespace {
 
 using Json = nlohmann::ordered_json;  // keys in the order the format names them
+
+// The document is written as the library prints a whole document with this
+// indent, but a value at a time: a track of 65,535 records would otherwise
+// stand in memory as a tree of some 70 MB before a byte of it was written.
+constexpr int kIndent = 2;
+
+// Writes the document's text in order; stops at the first piece the sink
+// turns down.
+class Writer {
+ public:
+  explicit Writer(const TextSink& sink) : sink(sink), failed(false) {}
+
+  void Put(const std::string& text) {
+    if (!failed && !sink(text)) failed = true;
+  }
+  bool Failed() const { return failed; }
+
+ private:
+  const TextSink& sink;
+  bool failed;
+};
+
+std::string NewLine(int depth) {
+  return "\n" + std::string(static_cast<std::size_t>(depth * kIndent), ' ');
+}
+
+// A value as the library prints it at depth levels of nesting: its own
+// lines indented by that depth. Strings never hold a raw line feed, so
+// every line feed of the text starts a line of the value.
+std::string Nested(const Json& value, int depth) {
+  // A path or name that is no valid UTF-8 gets U+FFFD, not an invalid document.
+  const std::string text = value.dump(kIndent, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += NewLine(depth);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A member of an object: its name, and what writes its value at a depth.
+struct Member {
+  const char* name;
+  std::function<void(Writer&, int)> write;
+};
+
+Member Value(const char* name, Json value) {
+  return {name,
+          [value = std::move(value)](Writer& out, int depth) { out.Put(Nested(value, depth)); }};
+}
+
+void PutObject(Writer& out, int depth, std::initializer_list<Member> members) {
+  out.Put("{");
+  bool first = true;
+  for (const Member& member : members) {
+    out.Put((first ? "" : ",") + NewLine(depth + 1) + Json(member.name).dump() + ": ");
+    member.write(out, depth + 1);
+    first = false;
+  }
+  out.Put(NewLine(depth) + "}");
+}
+
+template <typename Items, typename PutItem>
+void PutArray(Writer& out, int depth, const Items& items, PutItem putItem) {
+  bool first = true;
+  for (const auto& item : items) {
+    if (out.Failed()) return;
+    out.Put((first ? "[" : ",") + NewLine(depth + 1));
+    putItem(item, depth + 1);
+    first = false;
+  }
+  out.Put(first ? "[]" : NewLine(depth) + "]");
+}
 
 std::string Hex(const std::string& bytes) {
   std::string out;
@@ -19,26 +98,35 @@ Json RecordJson(const SectorRecord& record) {
           {"n", record.n}, {"count", record.count}, {"size", record.size}};
 }
 
-Json TrackJson(const TrackReport& track) {
-  Json records = Json::array();
-  for (const SectorRecord& record : track.records) records.push_back(RecordJson(record));
-  return {{"index", track.index}, {"offset", track.start}, {"records", std::move(records)}};
+void PutTrack(Writer& out, int depth, const TrackReport& track) {
+  PutObject(out, depth,
+            {Value("index", track.index),
+             Value("offset", track.start),
+             {"records", [&track](Writer& o, int d) {
+                PutArray(o, d, track.records, [&o](const SectorRecord& record, int at) {
+                  o.Put(Nested(RecordJson(record), at));
+                });
+              }}});
 }
 
-Json DiskJson(const DiskReport& disk) {
-  Json tracks = Json::array();
+void PutDisk(Writer& out, int depth, const DiskReport& disk) {
   // Only what the reader takes as present; the listing tells the rest.
+  std::vector<const TrackReport*> present;
   for (const TrackReport& track : disk.tracks) {
-    if (track.start >= 0) tracks.push_back(TrackJson(track));
+    if (track.start >= 0) present.push_back(&track);
   }
-  return {{"index", disk.index},
-          {"offset", disk.offset},
-          {"name", DecodeCp932(disk.name)},
-          {"name_hex", Hex(disk.name)},
-          {"media", disk.media},
-          {"media_name", MediaName(disk.media)},
-          {"size", disk.size},
-          {"tracks", std::move(tracks)}};
+  PutObject(out, depth,
+            {Value("index", disk.index),
+             Value("offset", disk.offset),
+             Value("name", DecodeCp932(disk.name)),
+             Value("name_hex", Hex(disk.name)),
+             Value("media", disk.media),
+             Value("media_name", MediaName(disk.media)),
+             Value("size", disk.size),
+             {"tracks", [&present](Writer& o, int d) {
+                PutArray(o, d, present,
+                         [&o](const TrackReport* track, int at) { PutTrack(o, at, *track); });
+              }}});
 }
 
 const char* OutcomeName(ReadOutcome outcome) {
@@ -73,12 +161,16 @@ Json PlanJson(const ImageReport& report) {
 
 }  // namespace
 
-std::string FormatJson(const ImageReport& report) {
-  Json disks = Json::array();
-  for (const DiskReport& disk : report.disks) disks.push_back(DiskJson(disk));
-  const Json document = {
-      {"image", report.path}, {"disks", std::move(disks)}, {"plan", PlanJson(report)}};
-  // The path as given may hold bytes that are no UTF-8: they become U+FFFD
-  // rather than an invalid document.
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+bool WriteJson(const ImageReport& report, const TextSink& sink) {
+  Writer out(sink);
+  PutObject(out, 0,
+            {Value("image", report.path),
+             {"disks",
+              [&report](Writer& o, int d) {
+                PutArray(o, d, report.disks,
+                         [&o](const DiskReport& disk, int at) { PutDisk(o, at, disk); });
+              }},
+             Value("plan", PlanJson(report))});
+  out.Put("\n");
+  return !out.Failed();
 }

@@ -38,12 +38,17 @@ std::string Reason(int reason, const char* otherwise) {
   return reason != 0 ? std::strerror(reason) : otherwise;
 }
 
-int Print(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    return Fail(std::string("cannot write standard output: ") + Reason(errno, "write failed"));
-  }
-  return 0;
+bool Put(const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
+
+// Exit 0 once everything written has reached standard output, else 1 with why.
+int Finish(bool written) {
+  if (written && std::fflush(stdout) == 0) return 0;
+  return Fail(std::string("cannot write standard output: ") + Reason(errno, "write failed"));
+}
+
+int Print(const std::string& text) { return Finish(Put(text)); }
 
 int Usage() {
   (void)std::fputs(kUsage, stderr);
@@ -80,7 +85,8 @@ int Run(const std::vector<std::string>& args) {
     case Inspection::kDone:
       break;
   }
-  return Print(json ? FormatJson(report) : FormatListing(report));
+  if (json) return Finish(WriteJson(report, Put));
+  return Print(FormatListing(report));
 }
 
 int RunGuarded(const std::vector<std::string>& args) {

@@ -2,9 +2,8 @@
 // image, and checks what they promise: the plan is there exactly when the
 // first disk is 2D or 2DD, the listing names every disk, and the JSON is
 // one valid document.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "d88info/inspection.h"
@@ -34,7 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(listing.find("Disk " + std::to_string(disk.index) + " at offset ") != std::string::npos,
             "the listing names every disk");
   }
-  const nlohmann::json document = nlohmann::json::parse(FormatJson(report), nullptr, false);
+  std::string text;
+  Require(WriteJson(report,
+                    [&text](const std::string& piece) {
+                      text += piece;
+                      return true;
+                    }),
+          "the JSON is written whole to a sink that takes it");
+  const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   Require(!document.is_discarded(), "the JSON is one valid document");
   Require(document["disks"].size() == report.disks.size(), "the JSON lists every disk");
   Require(document["plan"].is_null() == !report.plan.cuts, "the JSON's plan is null when none");

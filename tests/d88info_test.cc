@@ -55,6 +55,12 @@ class D88infoTest : public ::testing::Test {
     const fixture::ToolRun run = InfoOn(image, true);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    // Written a value at a time, the document still reads as the library
+    // prints it whole: keys in order, the same indent, empty arrays as [].
+    const auto inOrder = nlohmann::ordered_json::parse(run.out, nullptr, false);
+    if (!inOrder.is_discarded()) {
+      EXPECT_EQ(inOrder.dump(2) + "\n", run.out);
+    }
     return json::parse(run.out, nullptr, false);
   }
 
@@ -326,6 +332,22 @@ struct CommandCase {
   std::string outStart;  // what standard output starts with
   std::string err;
 };
+
+TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
+  // Wide enough that the JSON reaches the output in many pieces.
+  fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(fixture::WideTrackDisk(4096)));
+  fixture::RunOptions options;
+  options.standardOutput = "/dev/full";
+  for (const bool asJson : {false, true}) {
+    SCOPED_TRACE(asJson ? "JSON" : "listing");
+    std::vector<std::string> command = {InfoPath()};
+    if (asJson) command.push_back("--json");
+    command.push_back("../in/disk.d88");
+    const fixture::ToolRun run = fixture::RunTool(command, scratch.path() / "work", options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "d88info: cannot write standard output: No space left on device\n");
+  }
+}
 
 TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
   fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(EmptyDisk(0x10)));
