@@ -33,7 +33,7 @@ bool FileEndsInside(const TrackReport& track, std::int64_t fileSize) {
   return last.offset + d88::kSectorHeaderSize + last.size > fileSize;
 }
 
-DiskReport InspectDisk(D88Image& image, int index, std::int64_t fileSize) {
+DiskReport InspectDisk(D88Image& image, int index) {
   DiskReport disk{};
   disk.index = index;
   disk.offset = image.DiskOffset(index);
@@ -48,8 +48,6 @@ DiskReport InspectDisk(D88Image& image, int index, std::int64_t fileSize) {
     track.offsetField = field;
     track.start = image.TrackStart(t);
     track.end = ScanEnd::kAbsent;
-    if (track.start >= 0) ReadRecords(image, &track);
-    track.fileEndsInside = FileEndsInside(track, fileSize);
     disk.tracks.push_back(std::move(track));
   }
   return disk;
@@ -96,10 +94,30 @@ Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, 
   report->diskCount = image.DiskCount();
   for (int index = 0; index < image.DiskCount(); ++index) {
     if (!image.SelectDisk(index)) break;
-    report->disks.push_back(InspectDisk(image, index, report->fileSize));
+    report->disks.push_back(InspectDisk(image, index));
   }
   if (HostFailed(image, reason)) return Inspection::kHostFailed;
   InspectPlan(image, report);
   if (HostFailed(image, reason)) return Inspection::kHostFailed;
   return Inspection::kDone;
+}
+
+TrackReader::TrackReader(D88Image& image, std::int64_t fileSize)
+    : image(image), fileSize(fileSize), selectedDisk(-1), failed(false), reason(0) {}
+
+bool TrackReader::Read(const DiskReport& disk, TrackReport* track) {
+  if (failed) return false;
+  track->records.clear();
+  track->end = ScanEnd::kAbsent;
+  if (disk.index != selectedDisk) {
+    // The inspection selected this disk once already; only a failing host
+    // (or a file changed under it) turns it down now.
+    failed = !image.SelectDisk(disk.index);
+    selectedDisk = disk.index;
+  }
+  if (!failed && track->start >= 0) ReadRecords(image, track);
+  track->fileEndsInside = FileEndsInside(*track, fileSize);
+  if (image.HostErrorCount() > 0) failed = true;
+  if (failed) reason = image.HostErrorCount() > 0 ? image.HostError() : 0;
+  return !failed;
 }

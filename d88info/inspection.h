@@ -18,6 +18,7 @@ struct TrackReport {
   std::uint32_t offsetField;  // the track table entry, never 0 here
   std::int64_t start;         // file offset of the first record; -1 when the reader takes the
                               // track as absent (past the disk's size)
+  // What the track's scan found, filled by TrackReader::Read:
   std::vector<SectorRecord> records;  // in record order
   ScanEnd end;                        // where the scan stopped
   bool fileEndsInside;                // the file ends before the track does
@@ -29,7 +30,7 @@ struct DiskReport {
   std::string name;  // the name's bytes, up to the first zero, at most 16
   int media;         // the media type byte
   std::uint32_t size;
-  std::vector<TrackReport> tracks;  // every track whose table entry is not 0
+  std::vector<TrackReport> tracks;  // every track whose table entry is not 0, records not yet read
 };
 
 struct PlannedFileReport {
@@ -59,10 +60,34 @@ enum class Inspection {
   kHostFailed,  // the host failed to read it
 };
 
-// Opens path with image and inspects it into *report. Returns kDone, or
-// kCannotOpen or kHostFailed with the system's reason in *reason (0 when
-// there is none to give).
+// Opens path with image and inspects it into *report: its disks and their
+// track tables, and the plan. Returns kDone, or kCannotOpen or kHostFailed
+// with the system's reason in *reason (0 when there is none to give).
 Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, int* reason);
+
+// Reads the records of a track when a report comes to it, so that only one
+// track's stand in memory however many records the image holds.
+class TrackReader {
+ public:
+  // image: the one InspectImage opened, still open; fileSize: the report's.
+  TrackReader(D88Image& image, std::int64_t fileSize);
+
+  // Fills the records, end and fileEndsInside of *track, a track of disk.
+  // Returns false when the host failed, and from then on.
+  bool Read(const DiskReport& disk, TrackReport* track);
+
+  bool Failed() const { return failed; }
+
+  // The system's reason for the failure, 0 when it gave none.
+  int Reason() const { return reason; }
+
+ private:
+  D88Image& image;
+  std::int64_t fileSize;
+  int selectedDisk;
+  bool failed;
+  int reason;
+};
 
 // "2D", "2DD" or "2HD" for the media types that have a name, else the byte
 // in hex ("0x30").

@@ -25,6 +25,7 @@ class Writer {
   void Put(const std::string& text) {
     if (!failed && !sink(text)) failed = true;
   }
+  void Fail() { failed = true; }
   bool Failed() const { return failed; }
 
  private:
@@ -109,7 +110,7 @@ void PutTrack(Writer& out, int depth, const TrackReport& track) {
               }}});
 }
 
-void PutDisk(Writer& out, int depth, const DiskReport& disk) {
+void PutDisk(Writer& out, int depth, const DiskReport& disk, TrackReader& reader) {
   // Only what the reader takes as present; the listing tells the rest.
   std::vector<const TrackReport*> present;
   for (const TrackReport& track : disk.tracks) {
@@ -123,9 +124,15 @@ void PutDisk(Writer& out, int depth, const DiskReport& disk) {
              Value("media", disk.media),
              Value("media_name", MediaName(disk.media)),
              Value("size", disk.size),
-             {"tracks", [&present](Writer& o, int d) {
-                PutArray(o, d, present,
-                         [&o](const TrackReport* track, int at) { PutTrack(o, at, *track); });
+             {"tracks", [&](Writer& o, int d) {
+                PutArray(o, d, present, [&](const TrackReport* entry, int at) {
+                  TrackReport track = *entry;
+                  if (reader.Read(disk, &track)) {
+                    PutTrack(o, at, track);
+                  } else {
+                    o.Fail();
+                  }
+                });
               }}});
 }
 
@@ -161,14 +168,14 @@ Json PlanJson(const ImageReport& report) {
 
 }  // namespace
 
-bool WriteJson(const ImageReport& report, const TextSink& sink) {
+bool WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
   Writer out(sink);
   PutObject(out, 0,
             {Value("image", report.path),
              {"disks",
-              [&report](Writer& o, int d) {
+              [&](Writer& o, int d) {
                 PutArray(o, d, report.disks,
-                         [&o](const DiskReport& disk, int at) { PutDisk(o, at, disk); });
+                         [&](const DiskReport& disk, int at) { PutDisk(o, at, disk, tracks); });
               }},
              Value("plan", PlanJson(report))});
   out.Put("\n");

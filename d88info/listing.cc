@@ -167,7 +167,7 @@ std::string PlanLines(const ImageReport& report) {
 
 }  // namespace
 
-std::string FormatListing(const ImageReport& report) {
+bool FormatListing(const ImageReport& report, TrackReader& tracks, std::string* listing) {
   std::string out = "Image " + report.path + ": ";
   out += report.fileSize >= 0 ? Text(report.fileSize) + " bytes, " : "";
   out += Text(report.disks.size()) + (report.disks.size() == 1 ? " disk\n" : " disks\n");
@@ -176,11 +176,14 @@ std::string FormatListing(const ImageReport& report) {
            NameLine(disk.name) + ", media " + MediaText(disk.media) + ", size " + Text(disk.size) +
            "\n";
     int present = 0;
-    for (const TrackReport& track : disk.tracks) {
+    for (const TrackReport& entry : disk.tracks) {
+      TrackReport track = entry;
+      if (!tracks.Read(disk, &track)) return false;
       out += TrackLine(track, disk);
       if (track.start >= 0) ++present;
     }
     out += "  " + Text(present) + " of " + Text(d88::kTrackCount) + " tracks present\n";
   }
-  return out + "\n" + PlanLines(report);
+  *listing = out + "\n" + PlanLines(report);
+  return true;
 }

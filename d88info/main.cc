@@ -85,8 +85,14 @@ int Run(const std::vector<std::string>& args) {
     case Inspection::kDone:
       break;
   }
-  if (json) return Finish(WriteJson(report, Put));
-  return Print(FormatListing(report));
+  TrackReader tracks(image, report.fileSize);
+  std::string listing;
+  const bool written =
+      json ? WriteJson(report, tracks, Put) : FormatListing(report, tracks, &listing);
+  if (tracks.Failed()) {
+    return Fail("cannot read " + path + ": " + Reason(tracks.Reason(), "the read failed"));
+  }
+  return json ? Finish(written) : Print(listing);
 }
 
 int RunGuarded(const std::vector<std::string>& args) {

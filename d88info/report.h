@@ -12,8 +12,10 @@
 using TextSink = std::function<bool(const std::string& text)>;
 
 // The listing: a line per disk and per track, what stands out said in
-// words, and what d88cut would cut.
-std::string FormatListing(const ImageReport& report);
+// words, and what d88cut would cut. Tracks are read through tracks as the
+// listing comes to them. Returns false, with *listing untouched, when the
+// host failed to read one.
+bool FormatListing(const ImageReport& report, TrackReader& tracks, std::string* listing);
 
 // The JSON document:
 //   {"image", "disks": [{"index", "offset", "name", "name_hex", "media",
@@ -22,9 +24,11 @@ std::string FormatListing(const ImageReport& report);
 //   "files": [{"name", "outcome", "missing": null or {"track", "c", "h",
 //   "r"}}]}}
 //
-// It is handed to sink a piece at a time, so that no track of thousands of
-// records stands whole in memory as text. Returns false once the sink has
-// turned a piece down; nothing is handed to it after that.
-bool WriteJson(const ImageReport& report, const TextSink& sink);
+// It is handed to sink a piece at a time, and each track is read through
+// tracks as the document comes to it, so that no track of thousands of
+// records stands whole in memory as text. Returns false, handing nothing
+// more to sink, once sink has turned a piece down or the host has failed
+// to read a track (tracks then says why).
+bool WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
 
 #endif  // D88CUT_D88INFO_REPORT_H_

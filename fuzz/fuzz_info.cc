@@ -28,13 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the plan is there exactly for a 2D or 2DD first disk");
   Require(!report.plan.cuts || report.plan.files.size() == 6, "the plan names six files");
 
-  const std::string listing = FormatListing(report);
+  TrackReader tracks(image, report.fileSize);
+  std::string listing;
+  Require(FormatListing(report, tracks, &listing), "a readable file is listed");
   for (const DiskReport& disk : report.disks) {
     Require(listing.find("Disk " + std::to_string(disk.index) + " at offset ") != std::string::npos,
             "the listing names every disk");
   }
   std::string text;
-  Require(WriteJson(report,
+  Require(WriteJson(report, tracks,
                     [&text](const std::string& piece) {
                       text += piece;
                       return true;

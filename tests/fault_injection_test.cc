@@ -131,9 +131,17 @@ class FaultInjectionTest : public ::testing::Test {
 
   fixture::ToolRun Run(const std::vector<std::string>& straceArguments,
                        const std::filesystem::path& work, fixture::RunOptions options = {}) {
+    return RunUnderStrace(straceArguments, {fixture::ToolPath(), "../in/disk.d88"}, work,
+                          std::move(options));
+  }
+
+  fixture::ToolRun RunUnderStrace(const std::vector<std::string>& straceArguments,
+                                  const std::vector<std::string>& command,
+                                  const std::filesystem::path& work,
+                                  fixture::RunOptions options = {}) {
     options.wrapper = {strace, "-qq"};
     options.wrapper.insert(options.wrapper.end(), straceArguments.begin(), straceArguments.end());
-    return fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, work, options);
+    return fixture::RunTool(command, work, options);
   }
 
   std::string strace;
@@ -333,6 +341,42 @@ TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMa
     EXPECT_EQ(run.out, out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(Describe(work), expected) << "a file that could not be read keeps what it held";
+  }
+}
+
+// d88info reads each track only as its report comes to it, after the disks
+// and the plan: a host that fails there is told all the same, and the
+// listing, made whole before it is printed, is never printed in half.
+TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
+  WriteImage(FullDisk());
+  const std::filesystem::path work = scratch.path() / "work";
+  std::filesystem::create_directory(work);
+  for (const bool asJson : {false, true}) {
+    SCOPED_TRACE(asJson ? "JSON" : "listing");
+    std::vector<std::string> command = {D88INFO_BUILT};
+    if (asJson) command.push_back("--json");
+    command.push_back("../in/disk.d88");
+    const std::string log = scratch / "info.log";
+    const fixture::ToolRun clean = RunUnderStrace({"-o", log}, command, work);
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    int lastRead = 0;
+    for (const Call& call : CallsAfterOpen(log, "../in/disk.d88")) {
+      if (call.name == "read") lastRead = call.ordinal;
+    }
+    ASSERT_GT(lastRead, 0);
+
+    const fixture::ToolRun run = RunUnderStrace(
+        {"-o", "/dev/null", "-e", "inject=read:error=EIO:when=" + std::to_string(lastRead) + "+"},
+        command, work);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "d88info: cannot read ../in/disk.d88: Input/output error\n");
+    if (asJson) {
+      EXPECT_EQ(run.out.rfind("{\n  \"image\"", 0), 0u)
+          << "the read failed while the tracks were written";
+      EXPECT_LT(run.out.size(), clean.out.size());
+    } else {
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 
