@@ -102,8 +102,8 @@ Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, 
   return Inspection::kDone;
 }
 
-TrackReader::TrackReader(D88Image& image, std::int64_t fileSize)
-    : image(image), fileSize(fileSize), selectedDisk(-1), failed(false), reason(0) {}
+TrackReader::TrackReader(D88Image& image)
+    : image(image), selectedDisk(-1), failed(false), reason(0) {}
 
 bool TrackReader::Read(const DiskReport& disk, TrackReport* track) {
   if (failed) return false;
@@ -116,8 +116,7 @@ bool TrackReader::Read(const DiskReport& disk, TrackReport* track) {
     selectedDisk = disk.index;
   }
   if (!failed && track->start >= 0) ReadRecords(image, track);
-  track->fileEndsInside = FileEndsInside(*track, fileSize);
-  if (image.HostErrorCount() > 0) failed = true;
-  if (failed) reason = image.HostErrorCount() > 0 ? image.HostError() : 0;
+  track->fileEndsInside = FileEndsInside(*track, image.FileSize());
+  if (HostFailed(image, &reason)) failed = true;
   return !failed;
 }

@@ -69,8 +69,8 @@ Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, 
 // track's stand in memory however many records the image holds.
 class TrackReader {
  public:
-  // image: the one InspectImage opened, still open; fileSize: the report's.
-  TrackReader(D88Image& image, std::int64_t fileSize);
+  // image: the one InspectImage opened, still open.
+  explicit TrackReader(D88Image& image);
 
   // Fills the records, end and fileEndsInside of *track, a track of disk.
   // Returns false when the host failed, and from then on.
@@ -83,7 +83,6 @@ class TrackReader {
 
  private:
   D88Image& image;
-  std::int64_t fileSize;
   int selectedDisk;
   bool failed;
   int reason;

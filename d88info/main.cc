@@ -85,7 +85,7 @@ int Run(const std::vector<std::string>& args) {
     case Inspection::kDone:
       break;
   }
-  TrackReader tracks(image, report.fileSize);
+  TrackReader tracks(image);
   std::string listing;
   const bool written =
       json ? WriteJson(report, tracks, Put) : FormatListing(report, tracks, &listing);

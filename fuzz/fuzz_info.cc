@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the plan is there exactly for a 2D or 2DD first disk");
   Require(!report.plan.cuts || report.plan.files.size() == 6, "the plan names six files");
 
-  TrackReader tracks(image, report.fileSize);
+  TrackReader tracks(image);
   std::string listing;
   Require(FormatListing(report, tracks, &listing), "a readable file is listed");
   for (const DiskReport& disk : report.disks) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/argument_cases.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/layout_disk.h"
 #include "tests/support/messages.h"
@@ -111,14 +112,6 @@ TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
   }
 }
 
-struct WordCase {
-  const char* what;
-  std::vector<std::string> args;
-  int exitCode;
-  std::string outStart;  // what standard output starts with
-  std::string err;
-};
-
 TEST(CommandLineTest, HelpAndVersionAreTheOnlyWordsItKnows) {
   fixture::ScratchDir scratch;
   const auto in = scratch.path() / "in";
@@ -128,24 +121,16 @@ TEST(CommandLineTest, HelpAndVersionAreTheOnlyWordsItKnows) {
   fixture::WriteFile((in / "--help").string(),
                      fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)));
   const std::string usage = "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n";
-  const WordCase cases[] = {
+  const fixture::ArgumentsCase cases[] = {
       {"--help", {"--help"}, 0, "Usage: d88cut d88file\n\nCuts PROG, DATA and MUS00 to MUS03", ""},
       {"--version", {"--version"}, 0, "d88cut " D88CUT_VERSION "\n", ""},
       {"--help with another argument is the usage as ever", {"--help", "x"}, 1, "", usage},
       {"any other word is a path", {"-h"}, 1, "", kOpenFailure},
       {"a file named --help is reached by its path", {"../in/--help"}, 0, "cutting ... PROG\n", ""},
   };
-  for (const WordCase& c : cases) {
+  for (const fixture::ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {fixture::ToolPath()};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const fixture::ToolRun run = fixture::RunTool(args, work);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
-    if (c.outStart.empty()) {
-      EXPECT_EQ(run.out, "");
-    }
-    EXPECT_EQ(run.err, c.err);
+    fixture::ExpectArgumentsCase(fixture::ToolPath(), c, work);
   }
 }
 

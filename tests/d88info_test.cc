@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/argument_cases.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/damage_cases.h"
 #include "tests/support/layout_disk.h"
@@ -325,14 +326,6 @@ TEST_F(D88infoTest, ThePlanIsWhatD88cutDoesOnEveryDamagedDisk) {
 
 // --- The command line -----------------------------------------------------------------------
 
-struct CommandCase {
-  const char* what;
-  std::vector<std::string> args;
-  int exitCode;
-  std::string outStart;  // what standard output starts with
-  std::string err;
-};
-
 TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
   // Wide enough that the JSON reaches the output in many pieces.
   fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(fixture::WideTrackDisk(4096)));
@@ -352,7 +345,7 @@ TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
 TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
   fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(EmptyDisk(0x10)));
   const std::string usage = "Usage: d88info [--json] IMAGE\n";
-  const CommandCase cases[] = {
+  const fixture::ArgumentsCase cases[] = {
       {"no argument", {}, 1, "", usage},
       {"--json alone", {"--json"}, 1, "", usage},
       {"three arguments", {"--json", "../in/disk.d88", "x"}, 1, "", usage},
@@ -378,15 +371,9 @@ TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
        "{\n  \"image\": \"../in/disk.d88\"",
        ""},
   };
-  for (const CommandCase& c : cases) {
+  for (const fixture::ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const fixture::ToolRun run = Info(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
-    if (c.outStart.empty()) {
-      EXPECT_EQ(run.out, "");
-    }
-    EXPECT_EQ(run.err, c.err);
+    fixture::ExpectArgumentsCase(InfoPath(), c, scratch.path() / "work");
     EXPECT_TRUE(fixture::FilesIn(scratch.path() / "work").empty()) << "nothing is written";
   }
 }

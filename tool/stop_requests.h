@@ -13,8 +13,9 @@
 void InstallStopHandlers();
 
 // Holds stop requests back while it lives; one that arrives meanwhile is
-// acted on when it goes. Not nested. It brackets the creation of a temporary file and
-// the recording of its name, so that a request never falls between them.
+// acted on when it goes. Not nested. It brackets the creation of a
+// temporary file and the recording of its name, so that a request never
+// falls between them.
 class StopRequestsHeld {
  public:
   StopRequestsHeld();
