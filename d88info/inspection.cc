@@ -4,10 +4,10 @@
 
 namespace {
 
-bool HostFailed(const D88Image& image, int* reason) {
-  if (image.HostErrorCount() == 0) return false;
-  *reason = image.HostError();
-  return true;
+// The host's failure while image was read, if any.
+Status HostFailure(const D88Image& image) {
+  if (image.HostErrorCount() == 0) return Status();
+  return ErrnoFailure(Failed::kRead, image.HostError());
 }
 
 // The track's records, as many as there are: the scan is asked again with
@@ -62,7 +62,7 @@ void InspectPlan(D88Image& image, ImageReport* report) {
   for (int index = 0; index < kPlannedFileCount; ++index) {
     const PlannedFile file = PlannedFileAt(index, image.MediaType());
     const FileRead read = ReadPlannedFile(image, file);
-    report->plan.files.push_back({file.name, read.outcome, read.missing});
+    report->plan.files.push_back({file.name, read});
   }
 }
 
@@ -80,14 +80,66 @@ std::string HexByte(unsigned byte, bool upper) {
   return {digits[(byte >> 4) & 0xFu], digits[byte & 0xFu]};
 }
 
-Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, int* reason) {
-  *reason = 0;
+namespace {
+
+// The length of the UTF-8 sequence at text[i], 1 to 4, or 0 when the bytes
+// there are no valid one (overlong forms and surrogates included).
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+  const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = at(i);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = Utf8Length(text, i);
+    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    const bool plain = length > 1 || (length == 1 && byte >= 0x20 && byte != 0x7F &&
+                                      byte != '"' && byte != '\\');
+    if (plain && !c1) {
+      out.append(text, i, length);
+    } else {
+      if (length == 0) length = 1;
+      for (std::size_t k = 0; k < length; ++k) {
+        out += "\\x" + HexByte(static_cast<unsigned char>(text[i + k]));
+      }
+    }
+    i += length;
+  }
+  return out;
+}
+
+Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
   errno = 0;
   if (!image.Open(path)) {
     // A failed open leaves the host's reason: the reader's own when the
     // stream failed, else what the open itself said.
-    *reason = image.HostErrorCount() > 0 ? image.HostError() : errno;
-    return Inspection::kCannotOpen;
+    return ErrnoFailure(Failed::kOpen, image.HostErrorCount() > 0 ? image.HostError() : errno);
   }
   report->path = path;
   report->fileSize = image.FileSize();
@@ -96,27 +148,28 @@ Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, 
     if (!image.SelectDisk(index)) break;
     report->disks.push_back(InspectDisk(image, index));
   }
-  if (HostFailed(image, reason)) return Inspection::kHostFailed;
+  const Status indexed = HostFailure(image);
+  if (!indexed.ok()) return indexed;
   InspectPlan(image, report);
-  if (HostFailed(image, reason)) return Inspection::kHostFailed;
-  return Inspection::kDone;
+  return HostFailure(image);
 }
 
-TrackReader::TrackReader(D88Image& image)
-    : image(image), selectedDisk(-1), failed(false), reason(0) {}
+TrackReader::TrackReader(D88Image& reader) : image(reader), selectedDisk(-1), failure() {}
 
-bool TrackReader::Read(const DiskReport& disk, TrackReport* track) {
-  if (failed) return false;
+Status TrackReader::Read(const DiskReport& disk, TrackReport* track) {
+  if (!failure.ok()) return failure;
   track->records.clear();
   track->end = ScanEnd::kAbsent;
+  bool selected = true;
   if (disk.index != selectedDisk) {
     // The inspection selected this disk once already; only a failing host
     // (or a file changed under it) turns it down now.
-    failed = !image.SelectDisk(disk.index);
+    selected = image.SelectDisk(disk.index);
     selectedDisk = disk.index;
   }
-  if (!failed && track->start >= 0) ReadRecords(image, track);
+  if (selected && track->start >= 0) ReadRecords(image, track);
   track->fileEndsInside = FileEndsInside(*track, image.FileSize());
-  if (HostFailed(image, &reason)) failed = true;
-  return !failed;
+  failure = HostFailure(image);
+  if (!selected && failure.ok()) failure = ErrnoFailure(Failed::kRead, 0);
+  return failure;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/status.h"
 #include "image/d88_image.h"
 #include "tool/extraction_plan.h"
 
@@ -35,8 +36,7 @@ struct DiskReport {
 
 struct PlannedFileReport {
   std::string name;
-  ReadOutcome outcome;    // never kReadFailed: that ends the inspection
-  SectorAddress missing;  // for kIncomplete and kNotCut
+  FileRead read;  // never kReadFailed: that ends the inspection
 };
 
 struct PlanReport {
@@ -53,17 +53,10 @@ struct ImageReport {
   PlanReport plan;
 };
 
-// How an inspection ended.
-enum class Inspection {
-  kDone,
-  kCannotOpen,  // the image could not be opened
-  kHostFailed,  // the host failed to read it
-};
-
 // Opens path with image and inspects it into *report: its disks and their
-// track tables, and the plan. Returns kDone, or kCannotOpen or kHostFailed
-// with the system's reason in *reason (0 when there is none to give).
-Inspection InspectImage(D88Image& image, const char* path, ImageReport* report, int* reason);
+// track tables, and the plan. Returns the failure of kOpen (the image could
+// not be opened) or kRead (the host failed to read it), if any.
+Status InspectImage(D88Image& image, const char* path, ImageReport* report);
 
 // Reads the records of a track when a report comes to it, so that only one
 // track's stand in memory however many records the image holds.
@@ -73,19 +66,14 @@ class TrackReader {
   explicit TrackReader(D88Image& image);
 
   // Fills the records, end and fileEndsInside of *track, a track of disk.
-  // Returns false when the host failed, and from then on.
-  bool Read(const DiskReport& disk, TrackReport* track);
-
-  bool Failed() const { return failed; }
-
-  // The system's reason for the failure, 0 when it gave none.
-  int Reason() const { return reason; }
+  // Returns the host's failure of kRead, if any; once the host has failed,
+  // every later call returns it too.
+  Status Read(const DiskReport& disk, TrackReport* track);
 
  private:
   D88Image& image;
   int selectedDisk;
-  bool failed;
-  int reason;
+  Status failure;
 };
 
 // "2D", "2DD" or "2HD" for the media types that have a name, else the byte
@@ -94,5 +82,10 @@ std::string MediaName(int media);
 
 // A byte as two hex digits, upper case ("0A") or lower ("0a").
 std::string HexByte(unsigned byte, bool upper = true);
+
+// Text made safe to show on a terminal, as the listing shows names and
+// paths: each byte of a control character (C0, DEL or C1), of a quote or
+// backslash, or of what is no UTF-8 becomes \xNN; the rest stays as it is.
+std::string Escaped(const std::string& text);
 
 #endif  // D88CUT_D88INFO_INSPECTION_H_

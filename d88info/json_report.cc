@@ -6,6 +6,7 @@
 
 #include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "tool/plan_words.h"
 
 namespace {
 
@@ -20,17 +21,20 @@ constexpr int kIndent = 2;
 // turns down.
 class Writer {
  public:
-  explicit Writer(const TextSink& sink) : sink(sink), failed(false) {}
+  explicit Writer(const TextSink& to) : sink(to), failure() {}
 
   void Put(const std::string& text) {
-    if (!failed && !sink(text)) failed = true;
+    if (failure.ok()) failure = sink(text);
   }
-  void Fail() { failed = true; }
-  bool Failed() const { return failed; }
+  void Fail(const Status& status) {
+    if (failure.ok()) failure = status;
+  }
+  bool Failed() const { return !failure.ok(); }
+  const Status& Failure() const { return failure; }
 
  private:
   const TextSink& sink;
-  bool failed;
+  Status failure;
 };
 
 std::string NewLine(int depth) {
@@ -127,26 +131,14 @@ void PutDisk(Writer& out, int depth, const DiskReport& disk, TrackReader& reader
              {"tracks", [&](Writer& o, int d) {
                 PutArray(o, d, present, [&](const TrackReport* entry, int at) {
                   TrackReport track = *entry;
-                  if (reader.Read(disk, &track)) {
+                  const Status read = reader.Read(disk, &track);
+                  if (read.ok()) {
                     PutTrack(o, at, track);
                   } else {
-                    o.Fail();
+                    o.Fail(read);
                   }
                 });
               }}});
-}
-
-const char* OutcomeName(ReadOutcome outcome) {
-  switch (outcome) {
-    case ReadOutcome::kComplete:
-      return "cut";
-    case ReadOutcome::kIncomplete:
-      return "incomplete";
-    case ReadOutcome::kNotCut:
-    case ReadOutcome::kReadFailed:
-      break;
-  }
-  return "not cut";
 }
 
 Json PlanJson(const ImageReport& report) {
@@ -154,21 +146,20 @@ Json PlanJson(const ImageReport& report) {
   Json files = Json::array();
   for (const PlannedFileReport& file : report.plan.files) {
     Json missing = nullptr;
-    if (file.outcome != ReadOutcome::kComplete) {
-      missing = {{"track", file.missing.track},
-                 {"c", file.missing.c},
-                 {"h", file.missing.h},
-                 {"r", file.missing.r}};
+    if (file.read.outcome != ReadOutcome::kComplete) {
+      const SectorAddress& at = file.read.missing;
+      missing = {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}};
     }
-    files.push_back(
-        {{"name", file.name}, {"outcome", OutcomeName(file.outcome)}, {"missing", missing}});
+    files.push_back({{"name", file.name},
+                     {"outcome", OutcomeWords(file.read.outcome)},
+                     {"missing", missing}});
   }
   return {{"media_name", MediaName(report.firstMedia)}, {"files", std::move(files)}};
 }
 
 }  // namespace
 
-bool WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
+Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
   Writer out(sink);
   PutObject(out, 0,
             {Value("image", report.path),
@@ -179,5 +170,5 @@ bool WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& s
               }},
              Value("plan", PlanJson(report))});
   out.Put("\n");
-  return !out.Failed();
+  return out.Failure();
 }

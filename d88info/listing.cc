@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "tool/plan_words.h"
 
 namespace {
 
@@ -12,6 +14,9 @@ namespace {
 // first kRecordsShown of its R values.
 constexpr std::size_t kRecordsListed = 32;
 constexpr std::size_t kRecordsShown = 8;
+// Of a list of distinct values (C, H, N, sizes, counts), this many are
+// spelled out; a hostile track could have thousands.
+constexpr std::size_t kValuesShown = 8;
 
 template <typename T>
 std::string Text(T value) {
@@ -26,28 +31,23 @@ std::string PadRight(std::string text, std::size_t width) {
   return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
 }
 
-// The values, each once, in ascending order: "4" or "4, 40".
+// The values, each once, in ascending order: "4", "4, 40", or past
+// kValuesShown "1, 2, 3, 4, 5, 6, 7, 8 and 12 more".
 std::string Distinct(const std::vector<int>& values) {
   const std::set<int> set(values.begin(), values.end());
   std::string out;
-  for (int value : set) out += (out.empty() ? "" : ", ") + Text(value);
+  std::size_t shown = 0;
+  for (int value : set) {
+    if (shown == kValuesShown) break;
+    out += (out.empty() ? "" : ", ") + Text(value);
+    ++shown;
+  }
+  if (set.size() > shown) out += " and " + Text(set.size() - shown) + " more";
   return out;
 }
 
-std::string Quoted(const std::string& bytes) {
-  std::string out = "\"";
-  for (unsigned char c : DecodeCp932(bytes)) {
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      out += "\\x" + HexByte(c);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string NameLine(const std::string& name) {
-  std::string line = Quoted(name);
+  std::string line = "\"" + Escaped(DecodeCp932(name)) + "\"";
   if (std::any_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) {
     line += " (bytes";
     for (unsigned char c : name) line += " " + HexByte(c);
@@ -106,9 +106,8 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
     notes.push_back(Text(oddSizes) + " records' data sizes differ from 128 << N, first " +
                     firstOdd);
   }
-  const std::string countList = Distinct(counts);
-  if (countList.find(',') != std::string::npos) {
-    notes.push_back("the sector counts differ (" + countList + ")");
+  if (std::set<int>(counts.begin(), counts.end()).size() > 1) {
+    notes.push_back("the sector counts differ (" + Distinct(counts) + ")");
   }
   if (track.end == ScanEnd::kEmptyHeader) {
     notes.push_back(track.records.empty() ? "its first header counts 0 sectors"
@@ -121,8 +120,13 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
 std::string TrackLine(const TrackReport& track, const DiskReport& disk) {
   std::string line = "  track " + PadLeft(Text(track.index), 3) + " ";
   if (track.start < 0) {
-    return line + "at disk offset " + Text(track.offsetField) + ": past the disk size " +
-           Text(disk.size) + ", so it counts as absent\n";
+    line += "at disk offset " + Text(track.offsetField) + ": ";
+    // The reader holds sizes as signed 32-bit values: one of 2^31 or more
+    // is no size at all, and no track lies within it.
+    if (disk.size > static_cast<std::uint32_t>(INT32_MAX)) {
+      return line + "the disk's size field is 2^31 or more, so every track counts as absent\n";
+    }
+    return line + "past the disk size " + Text(disk.size) + ", so it counts as absent\n";
   }
   line += "at " + Text(track.start) + ": ";
   line += track.records.empty() ? "no records" : RecordsLine(track);
@@ -145,45 +149,41 @@ std::string PlanLines(const ImageReport& report) {
   }
   std::string out = "What d88cut cuts from disk 0 (" + MediaName(report.firstMedia) + "):\n";
   for (const PlannedFileReport& file : report.plan.files) {
-    out += "  " + PadRight(file.name, 6) + " ";
-    const SectorAddress& at = file.missing;
-    const std::string sector = "track " + Text(at.track) + ", sector C " + Text(at.c) + ", H " +
-                               Text(at.h) + ", R " + Text(at.r) + " is missing or short";
-    switch (file.outcome) {
-      case ReadOutcome::kComplete:
-        out += "cut\n";
-        break;
-      case ReadOutcome::kIncomplete:
-        out += "incomplete: " + sector + "; zero bytes stand for the rest\n";
-        break;
-      case ReadOutcome::kNotCut:
-      case ReadOutcome::kReadFailed:
-        out += "not cut: " + sector + "\n";
-        break;
-    }
+    out += "  " + PadRight(file.name, 6) + " " + VerdictWords(file.read).c_str() + "\n";
   }
   return out;
 }
 
+std::string ImageLine(const ImageReport& report) {
+  std::string line = "Image " + Escaped(report.path) + ": ";
+  if (report.fileSize >= 0) line += Text(report.fileSize) + " bytes, ";
+  return line + Text(report.disks.size()) + (report.disks.size() == 1 ? " disk\n" : " disks\n");
+}
+
+std::string DiskLine(const DiskReport& disk) {
+  return "\nDisk " + Text(disk.index) + " at offset " + Text(disk.offset) + ": " +
+         NameLine(disk.name) + ", media " + MediaText(disk.media) + ", size " + Text(disk.size) +
+         "\n";
+}
+
 }  // namespace
 
-bool FormatListing(const ImageReport& report, TrackReader& tracks, std::string* listing) {
-  std::string out = "Image " + report.path + ": ";
-  out += report.fileSize >= 0 ? Text(report.fileSize) + " bytes, " : "";
-  out += Text(report.disks.size()) + (report.disks.size() == 1 ? " disk\n" : " disks\n");
+Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
+  Status status = sink(ImageLine(report));
   for (const DiskReport& disk : report.disks) {
-    out += "\nDisk " + Text(disk.index) + " at offset " + Text(disk.offset) + ": " +
-           NameLine(disk.name) + ", media " + MediaText(disk.media) + ", size " + Text(disk.size) +
-           "\n";
+    if (status.ok()) status = sink(DiskLine(disk));
     int present = 0;
     for (const TrackReport& entry : disk.tracks) {
+      if (!status.ok()) return status;
       TrackReport track = entry;
-      if (!tracks.Read(disk, &track)) return false;
-      out += TrackLine(track, disk);
+      status = tracks.Read(disk, &track);
+      if (status.ok()) status = sink(TrackLine(track, disk));
       if (track.start >= 0) ++present;
     }
-    out += "  " + Text(present) + " of " + Text(d88::kTrackCount) + " tracks present\n";
+    if (status.ok()) {
+      status = sink("  " + Text(present) + " of " + Text(d88::kTrackCount) + " tracks present\n");
+    }
   }
-  *listing = out + "\n" + PlanLines(report);
-  return true;
+  if (status.ok()) status = sink("\n" + PlanLines(report));
+  return status;
 }

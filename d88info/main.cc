@@ -2,20 +2,21 @@
 // what d88cut would cut from it, without writing anything.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "d88info/inspection.h"
 #include "d88info/report.h"
+#include "host/entry.h"
+#include "host/status.h"
 
 namespace {
 
-constexpr char kUsage[] = "Usage: d88info [--json] IMAGE\n";
+constexpr char kUsage[] = "Usage: d88info [--json] [--] IMAGE\n";
 
 constexpr char kHelp[] =
-    "Usage: d88info [--json] IMAGE\n"
+    "Usage: d88info [--json] [--] IMAGE\n"
     "\n"
     "Shows what the D88 (or D77) floppy image IMAGE holds, as d88cut reads it:\n"
     "every disk with its name, media type and size, every track with its\n"
@@ -23,99 +24,129 @@ constexpr char kHelp[] =
     "them, and what d88cut would cut from the first disk. Writes nothing.\n"
     "\n"
     "  --json      one JSON document instead of the listing\n"
+    "  --          what follows is IMAGE, even when it starts with a dash\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "\n"
     "Exit status: 0 when the image was read, whatever it holds; 1 for wrong\n"
-    "arguments, or an image that cannot be opened or read.\n";
+    "arguments, or an image that cannot be opened or read, or a report that\n"
+    "cannot be written.\n";
 
-int Fail(const std::string& line) {
-  (void)std::fputs(("d88info: " + line + "\n").c_str(), stderr);
+// The one place where d88info's own lines on standard error are made.
+int Fail(const std::string& words) {
+  (void)std::fputs(("d88info: " + words + "\n").c_str(), stderr);
   return 1;
 }
 
-std::string Reason(int reason, const char* otherwise) {
-  return reason != 0 ? std::strerror(reason) : otherwise;
-}
-
-bool Put(const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-}
-
-// Exit 0 once everything written has reached standard output, else 1 with why.
-int Finish(bool written) {
-  if (written && std::fflush(stdout) == 0) return 0;
-  return Fail(std::string("cannot write standard output: ") + Reason(errno, "write failed"));
-}
-
-int Print(const std::string& text) { return Finish(Put(text)); }
-
-int Usage() {
+int Usage(const std::string& why = "") {
+  if (!why.empty()) (void)Fail(why);
   (void)std::fputs(kUsage, stderr);
   return 1;
 }
 
-int Run(const std::vector<std::string>& args) {
-  if (args.size() == 1 && args[0] == "--help") return Print(kHelp);
-  if (args.size() == 1 && args[0] == "--version") return Print("d88info " D88CUT_VERSION "\n");
-  bool json = false;
-  std::string path;
-  if (args.size() == 2 && args[0] == "--json") {
-    json = true;
-    path = args[1];
-  } else if (args.size() == 1) {
-    path = args[0];
-  } else {
-    return Usage();
+// A failure, in the words that d88info tells it with.
+std::string Describe(const Status& status, const std::string& path) {
+  const std::string reason = ReasonText(status).c_str();
+  switch (status.failed) {
+    case Failed::kOpen:
+      return "cannot open " + path + ": " + reason;
+    case Failed::kStandardOutput:
+      return "cannot write standard output: " + reason;
+    default:
+      return "cannot read " + path + ": " + reason;
   }
-  // Whatever starts with a dash is an option; a file of such a name is ./-name.
-  if (path.empty() || path[0] == '-') {
-    if (path != "--json") (void)std::fprintf(stderr, "d88info: unknown option %s\n", path.c_str());
-    return Usage();
-  }
-
-  D88Image image;
-  ImageReport report{};
-  int reason = 0;
-  switch (InspectImage(image, path.c_str(), &report, &reason)) {
-    case Inspection::kCannotOpen:
-      return Fail("cannot open " + path + ": " + Reason(reason, "it cannot be opened"));
-    case Inspection::kHostFailed:
-      return Fail("cannot read " + path + ": " + Reason(reason, "the read failed"));
-    case Inspection::kDone:
-      break;
-  }
-  TrackReader tracks(image);
-  std::string listing;
-  const bool written =
-      json ? WriteJson(report, tracks, Put) : FormatListing(report, tracks, &listing);
-  if (tracks.Failed()) {
-    return Fail("cannot read " + path + ": " + Reason(tracks.Reason(), "the read failed"));
-  }
-  return json ? Finish(written) : Print(listing);
 }
 
-int RunGuarded(const std::vector<std::string>& args) {
-  try {
-    return Run(args);
-  } catch (const std::exception& failure) {  // out of memory, in practice
-    return Fail(failure.what());
+Status Put(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return Status();
+  return ErrnoFailure(Failed::kStandardOutput, errno);
+}
+
+// Everything written has reached standard output, which is closed: a close
+// that fails may have lost what was written before it.
+Status CloseStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::fclose(stdout) != 0) {
+    return ErrnoFailure(Failed::kStandardOutput, errno);
   }
+  return Status();
+}
+
+// Exit 0 when what was written, standard output closed, is there; else 1
+// with why.
+int Finish(const Status& written, const std::string& path) {
+  const Status status = written.ok() ? CloseStandardOutput() : written;
+  return status.ok() ? 0 : Fail(Describe(status, path));
+}
+
+struct Arguments {
+  bool json = false;
+  std::string path;
+};
+
+// Reads [--json] [--] IMAGE. Returns false, after saying why, when the
+// arguments are not of that form.
+bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* exitCode) {
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg == "--json" && !read->json) {
+      read->json = true;
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      // --help and --version stand alone; anything else that starts with a
+      // dash is an option d88info does not know.
+      const bool known = arg == "--json" || arg == "--help" || arg == "--version";
+      *exitCode = known ? Usage() : Usage("unknown option " + arg);
+      return false;
+    }
+    break;
+  }
+  if (args.size() - i != 1) {
+    *exitCode = Usage();
+    return false;
+  }
+  read->path = args[i];
+  if (read->path.empty()) {
+    *exitCode = Usage("the image path is empty");
+    return false;
+  }
+  return true;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() == 1 && args[0] == "--help") return Finish(Put(kHelp), "");
+  if (args.size() == 1 && args[0] == "--version") {
+    return Finish(Put("d88info " D88CUT_VERSION "\n"), "");
+  }
+  Arguments arguments;
+  int exitCode = 1;
+  if (!ReadArguments(args, &arguments, &exitCode)) return exitCode;
+
+  Status status;
+  {
+    D88Image image;
+    ImageReport report{};
+    status = InspectImage(image, arguments.path.c_str(), &report);
+    if (status.ok()) {
+      TrackReader tracks(image);
+      status = arguments.json ? WriteJson(report, tracks, Put) : WriteListing(report, tracks, Put);
+    }
+  }
+  return Finish(status, arguments.path);
 }
 
 }  // namespace
 
-#if defined(_WIN32)
-// Platform-specific: the Windows entry takes the command line as UTF-16.
-#include "tool/utf8_arguments.h"
-
-int wmain(int argc, wchar_t* argv[]) {
-  std::vector<std::string> args = Utf8Arguments(argc, argv);
-  if (!args.empty()) args.erase(args.begin());
-  return RunGuarded(args);
+int ProgramMain(int argc, const char* const argv[]) {
+  SetUtf8OutputCodePage();
+  try {
+    return Run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  } catch (const std::exception& failure) {  // out of memory, in practice
+    return Fail(failure.what());
+  }
 }
-#else
-int main(int argc, char* argv[]) {
-  return RunGuarded(std::vector<std::string>(argv + 1, argv + argc));
-}
-#endif

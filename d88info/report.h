@@ -8,14 +8,16 @@
 
 #include "d88info/inspection.h"
 
-// Takes a piece of a report's text in order; false when it could not.
-using TextSink = std::function<bool(const std::string& text)>;
+// Takes a piece of a report's text in order. Returns the failure of
+// kStandardOutput when it could not, if any.
+using TextSink = std::function<Status(const std::string& text)>;
 
 // The listing: a line per disk and per track, what stands out said in
-// words, and what d88cut would cut. Tracks are read through tracks as the
-// listing comes to them. Returns false, with *listing untouched, when the
-// host failed to read one.
-bool FormatListing(const ImageReport& report, TrackReader& tracks, std::string* listing);
+// words, and what d88cut would cut. It is handed to sink a line at a time,
+// and each track is read through tracks as the listing comes to it.
+// Returns the first failure, of the sink or of the host, after which
+// nothing more is handed to sink.
+Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
 
 // The JSON document:
 //   {"image", "disks": [{"index", "offset", "name", "name_hex", "media",
@@ -26,9 +28,8 @@ bool FormatListing(const ImageReport& report, TrackReader& tracks, std::string* 
 //
 // It is handed to sink a piece at a time, and each track is read through
 // tracks as the document comes to it, so that no track of thousands of
-// records stands whole in memory as text. Returns false, handing nothing
-// more to sink, once sink has turned a piece down or the host has failed
-// to read a track (tracks then says why).
-bool WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
+// records stands whole in memory as text. Returns the first failure, of
+// the sink or of the host, after which nothing more is handed to sink.
+Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
 
 #endif  // D88CUT_D88INFO_REPORT_H_

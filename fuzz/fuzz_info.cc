@@ -19,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   D88Image image;
   ImageReport report{};
-  int reason = 0;
-  Require(InspectImage(image, path.c_str(), &report, &reason) == Inspection::kDone,
-          "a readable file is inspected");
+  Require(InspectImage(image, path.c_str(), &report).ok(), "a readable file is inspected");
   Require(report.disks.size() == static_cast<std::size_t>(image.DiskCount()),
           "every indexed disk is reported");
   Require(report.plan.cuts == (report.firstMedia == 0x00 || report.firstMedia == 0x10),
@@ -30,7 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TrackReader tracks(image);
   std::string listing;
-  Require(FormatListing(report, tracks, &listing), "a readable file is listed");
+  Require(WriteListing(report, tracks,
+                       [&listing](const std::string& piece) {
+                         listing += piece;
+                         return Status();
+                       })
+              .ok(),
+          "a readable file is listed");
   for (const DiskReport& disk : report.disks) {
     Require(listing.find("Disk " + std::to_string(disk.index) + " at offset ") != std::string::npos,
             "the listing names every disk");
@@ -39,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(WriteJson(report, tracks,
                     [&text](const std::string& piece) {
                       text += piece;
-                      return true;
-                    }),
+                      return Status();
+                    })
+              .ok(),
           "the JSON is written whole to a sink that takes it");
   const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   Require(!document.is_discarded(), "the JSON is one valid document");

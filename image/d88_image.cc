@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "image/host_file.h"
+#include "host/input_file.h"
 
 using d88::LoadLE16;
 using d88::LoadLE32;
@@ -119,12 +119,17 @@ bool D88Image::IndexDisks() {
   unsigned char header[d88::kDiskHeaderSize];
   while (count < d88::kMaxDisks && position <= INT32_MAX) {
     // Where the host knows the file's size, a header that would end past it
-    // is not read for: the read could only come back short.
-    if (fileSize >= 0 && position + d88::kDiskHeaderSize > fileSize) break;
+    // is not read for: the read could only come back short. A size of 0
+    // tells nothing here: /proc and the like give it for files that read
+    // otherwise.
+    if (fileSize > 0 && position + d88::kDiskHeaderSize > fileSize) break;
     // Open leaves the stream at offset 0, where the first header lies.
     if (count > 0 && !SeekTo(position)) break;
     const int errorsBefore = hostErrorCount;
-    if (!ReadExactly(header, d88::kDiskHeaderSize)) {
+    const int got = ReadUpTo(header, d88::kDiskHeaderSize);
+    // A size of 0 stands only for a file that reads as empty.
+    if (count == 0 && got > 0 && fileSize == 0) fileSize = -1;
+    if (got != d88::kDiskHeaderSize) {
       // A file whose first header the stream fails to read cannot be read
       // as an image at all; one too short for a header simply holds no disk.
       if (count == 0 && hostErrorCount != errorsBefore) return false;

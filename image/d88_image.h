@@ -15,7 +15,7 @@
 
 #include "image/d88_format.h"
 
-enum class SeekResult;  // host_file.h
+enum class SeekResult;  // host/input_file.h
 
 // Where a sector lies: the track index in the disk's track table and the
 // C, H, R bytes of its ID field. N is not part of it: a run keeps one N.
@@ -91,7 +91,8 @@ class D88Image {
   // when the reader takes the track as absent.
   std::int64_t TrackStart(int track) const;
 
-  // The size of the open file, or -1 when the host cannot tell it.
+  // The size of the open file, or -1 when the host cannot tell it. A file
+  // the host calls empty counts as such only when it reads as empty too.
   std::int64_t FileSize() const { return fileSize; }
 
   // Copies the data of sector (c, h, r, n) on track into destination, at

@@ -242,7 +242,7 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        },
        {"What d88cut cuts from disk 0 (2D):\n",
         "  MUS03  incomplete: track 58, sector C 29, H 0, R 1 is missing or short; zero bytes "
-        "stand for the rest\n"}},
+        "stand for what could not be read\n"}},
       {"a first disk d88cut turns away, and why",
        [] {
          return fixture::BuildImage({EmptyDisk(0x20), EmptyDisk(0x10)});
@@ -344,13 +344,13 @@ TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
 
 TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
   fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(EmptyDisk(0x10)));
-  const std::string usage = "Usage: d88info [--json] IMAGE\n";
+  const std::string usage = "Usage: d88info [--json] [--] IMAGE\n";
   const fixture::ArgumentsCase cases[] = {
       {"no argument", {}, 1, "", usage},
       {"--json alone", {"--json"}, 1, "", usage},
       {"three arguments", {"--json", "../in/disk.d88", "x"}, 1, "", usage},
       {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
-      {"help", {"--help"}, 0, "Usage: d88info [--json] IMAGE\n\nShows what", ""},
+      {"help", {"--help"}, 0, "Usage: d88info [--json] [--] IMAGE\n\nShows what", ""},
       {"version", {"--version"}, 0, "d88info " D88CUT_VERSION "\n", ""},
       {"an image that does not exist",
        {"../in/absent.d88"},

@@ -346,7 +346,7 @@ TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMa
 
 // d88info reads each track only as its report comes to it, after the disks
 // and the plan: a host that fails there is told all the same, and the
-// listing, made whole before it is printed, is never printed in half.
+// report stops where the host failed.
 TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
   WriteImage(FullDisk());
   const std::filesystem::path work = scratch.path() / "work";
@@ -370,13 +370,9 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
         command, work);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "d88info: cannot read ../in/disk.d88: Input/output error\n");
-    if (asJson) {
-      EXPECT_EQ(run.out.rfind("{\n  \"image\"", 0), 0u)
-          << "the read failed while the tracks were written";
-      EXPECT_LT(run.out.size(), clean.out.size());
-    } else {
-      EXPECT_EQ(run.out, "");
-    }
+    EXPECT_EQ(run.out.rfind(asJson ? "{\n  \"image\"" : "Image ../in/disk.d88: ", 0), 0u)
+        << "the read failed while the tracks were written";
+    EXPECT_LT(run.out.size(), clean.out.size());
   }
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tool/messages.h"
-#include "tool/output_file.h"
 
 namespace {
 
@@ -93,44 +91,6 @@ SectorAddress SectorOfRun(const D88Image& image, SectorAddress start, int whole)
   return start;
 }
 
-template <std::size_t kCount>
-constexpr int SlicesLength(const Slice (&slices)[kCount]) {
-  int length = 0;
-  for (const Slice& slice : slices) length += slice.length;
-  return length;
-}
-
-constexpr int LargestMusFile() {
-  int largest = 0;
-  for (int row = 0; row < MusRowCount(); ++row) largest = std::max(largest, kMusTable[row].length);
-  return largest;
-}
-
-// The largest file of the plan, in bytes.
-constexpr int kLargestFile =
-    std::max({SlicesLength(kProgSlices), SlicesLength(kDataSlices), LargestMusFile()});
-
-// Writes the file's slices of the buffer, gathered, to its name. Returns
-// false, after saying why, when that fails.
-bool WriteSlices(const PlannedFile& file) {
-  unsigned char bytes[kLargestFile];
-  std::size_t size = 0;
-  for (int i = 0; i < file.sliceCount; ++i) {
-    const Slice& slice = file.Slices()[i];
-    const std::size_t length = static_cast<std::size_t>(slice.length);
-    if (length > sizeof bytes - size) {
-      ReportOutputFailure(file.name, "larger than any file of the plan");
-      return false;
-    }
-    std::memcpy(bytes + size, extractBuffer + slice.offset, length);
-    size += length;
-  }
-  OutputFile out;
-  if (out.Create(file.name) && out.Write(bytes, size) && out.Commit()) return true;
-  ReportOutputFailure(file.name, out.Failure());
-  return false;
-}
-
 }  // namespace
 
 int SpanTrack(const Span& span, int mediaType) {
@@ -164,7 +124,7 @@ bool SelectPlanDisk(D88Image& image) {
 
 FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file) {
   const int reach = Reach(file);
-  if (reach < 0) return {ReadOutcome::kNotCut, file.first, 0};
+  if (reach < 0) return {ReadOutcome::kNotCut, file.first, Status()};
 
   const int errorsBefore = image.HostErrorCount();
   const SectorAddress& first = file.first;
@@ -177,47 +137,21 @@ FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file) {
   // A sector the host failed to read may well be on the disk: the file is
   // neither cut nor called missing.
   if (image.HostErrorCount() != errorsBefore) {
-    return {ReadOutcome::kReadFailed, first, image.HostError()};
+    return {ReadOutcome::kReadFailed, first, ErrnoFailure(Failed::kRead, image.HostError())};
   }
-  if (got == file.length) return {ReadOutcome::kComplete, first, 0};
+  if (got == file.length) return {ReadOutcome::kComplete, first, Status()};
   const SectorAddress missing = SectorOfRun(image, first, got / kPlanSectorSize);
-  if (file.wholeRead || got == 0) return {ReadOutcome::kNotCut, missing, 0};
-  return {ReadOutcome::kIncomplete, missing, 0};
+  if (file.wholeRead || got == 0) return {ReadOutcome::kNotCut, missing, Status()};
+  return {ReadOutcome::kIncomplete, missing, Status()};
 }
 
-void CutFile(D88Image& image, const PlannedFile& file, CutRun* run) {
-  const FileRead read = ReadPlannedFile(image, file);
-  switch (read.outcome) {
-    case ReadOutcome::kReadFailed:
-      ReportReadFailure(file.name, run->imagePath, read.hostError);
-      run->readFailed = true;
-      return;
-    case ReadOutcome::kNotCut:
-      ReportNotCut(file.name, read.missing);
-      return;
-    case ReadOutcome::kComplete:
-    case ReadOutcome::kIncomplete:
-      break;
+int GatherPlannedFile(const PlannedFile& file, unsigned char* bytes, int capacity) {
+  int size = 0;
+  for (int i = 0; i < file.sliceCount; ++i) {
+    const Slice& slice = file.Slices()[i];
+    if (!SliceFits(slice) || slice.length > capacity - size) return -1;
+    std::memcpy(bytes + size, extractBuffer + slice.offset, static_cast<std::size_t>(slice.length));
+    size += slice.length;
   }
-  if (!run->progressLost) {
-    const int reason = ReportCutting(file.name);
-    if (reason != 0) {
-      run->progressLost = true;
-      ReportStandardOutputFailure(reason);
-    }
-  }
-  if (read.outcome == ReadOutcome::kIncomplete) ReportIncomplete(file.name, read.missing);
-  if (!WriteSlices(file)) run->writeFailed = true;
-}
-
-int RunExtractionPlan(D88Image& image, const char* imagePath) {
-  CutRun run;
-  run.imagePath = imagePath;
-  const int mediaType = image.MediaType();
-  for (int index = 0; index < kPlannedFileCount; ++index) {
-    CutFile(image, PlannedFileAt(index, mediaType), &run);
-  }
-  if (run.readFailed) return kExitReadFailed;
-  if (run.writeFailed || run.progressLost) return kExitOutputFailed;
-  return kExitDone;
+  return size;
 }

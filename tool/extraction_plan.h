@@ -1,6 +1,7 @@
 // The extraction plan: where PROG, DATA and MUS00 to MUS03 lie on the 2D and
 // 2DD editions of the disk, which bytes of those sectors make up each file,
-// and the walk that cuts them into the current directory.
+// and what becomes of each file on a given disk. It reads and decides; the
+// writing is d88cut's (see cut_files.h), so that d88info can foretell it.
 //
 // Every sector of the layout has size code N = 3 (1,024 bytes) and a track
 // holds R 1 to 5, so a run past R 5 goes on at R 1 of the next track index.
@@ -9,8 +10,10 @@
 #ifndef D88CUT_TOOL_EXTRACTION_PLAN_H_
 #define D88CUT_TOOL_EXTRACTION_PLAN_H_
 
+#include <cstddef>
 #include <cstdint>
 
+#include "host/status.h"
 #include "image/d88_image.h"
 
 constexpr int kPlanSizeCode = 3;            // 128 << 3 = 1,024-byte sectors
@@ -126,7 +129,7 @@ enum class ReadOutcome {
 struct FileRead {
   ReadOutcome outcome;
   SectorAddress missing;  // kIncomplete, kNotCut: the first sector missing or short
-  int hostError;          // kReadFailed: the system's reason, an errno value
+  Status status;          // kReadFailed: the host's failure
 };
 
 // Reads file's sectors from the selected disk into the extraction buffer,
@@ -134,21 +137,30 @@ struct FileRead {
 // file. The buffer then holds the file's slices until the next read.
 FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file);
 
-// What a run of the plan did, for its exit code.
-struct CutRun {
-  const char* imagePath;      // as given, for the messages
-  bool progressLost = false;  // standard output failed (and that was said)
-  bool writeFailed = false;   // a file was read but could not be written
-  bool readFailed = false;    // the host failed to read a file's sectors
-};
+template <std::size_t kCount>
+constexpr int SlicesLength(const Slice (&slices)[kCount]) {
+  int length = 0;
+  for (const Slice& slice : slices) length += slice.length;
+  return length;
+}
 
-// Reads file and, unless that found nothing to cut, writes it to the
-// current directory, saying on the console what it did; notes failures in run.
-void CutFile(D88Image& image, const PlannedFile& file, CutRun* run);
+constexpr int LargestMusFile() {
+  int largest = 0;
+  for (int row = 0; row < MusRowCount(); ++row) {
+    if (kMusTable[row].length > largest) largest = kMusTable[row].length;
+  }
+  return largest;
+}
 
-// Cuts every planned file, in order, from the selected disk of image, which
-// SelectPlanDisk accepted. Returns kExitDone, kExitOutputFailed or
-// kExitReadFailed (see messages.h), whatever the disk held.
-int RunExtractionPlan(D88Image& image, const char* imagePath);
+constexpr int Larger(int a, int b) { return a > b ? a : b; }
+
+// The largest file of the plan, in bytes.
+constexpr int kLargestPlannedFile =
+    Larger(Larger(SlicesLength(kProgSlices), SlicesLength(kDataSlices)), LargestMusFile());
+
+// Gathers file's slices, as the last ReadPlannedFile of it left them in the
+// buffer, into bytes, which holds capacity. Returns the file's size, or -1
+// when it does not fit.
+int GatherPlannedFile(const PlannedFile& file, unsigned char* bytes, int capacity);
 
 #endif  // D88CUT_TOOL_EXTRACTION_PLAN_H_

@@ -1,69 +1,57 @@
 #include "tool/messages.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-// Platform-specific code, kept to this block: the console's lines go
-// straight to the standard output and standard error descriptors, each
-// line in one write where it fits, so that a line is never held back in a
-// buffer where a failure could not be told from a success. On Windows the
-// descriptors are in text mode, which ends each line in CR LF.
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "host/console.h"
+#include "tool/plan_words.h"
 
 namespace {
 
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
+// What starts every line of d88cut's own on standard error.
+constexpr char kProgramPrefix[] = "d88cut: ";
 
-// Returns 0 when every byte was written, else the system's reason.
-int WriteConsole(int descriptor, const char* bytes, std::size_t size) {
-  while (size > 0) {
-#if defined(_WIN32)
-    const int chunk = static_cast<int>(size < (1u << 30) ? size : (1u << 30));
-    const int written = _write(descriptor, bytes, static_cast<unsigned>(chunk));
-#else
-    const ssize_t written = write(descriptor, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-#endif
-    if (written < 0) return errno != 0 ? errno : EIO;
-    if (written == 0) return ENOSPC;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
+void Error(const char* text, std::size_t size) { WriteStandardError(text, size); }
+
+// A line on standard error from a printf format, after prefix, in one write.
+void FormattedLine(const char* prefix, const char* format, va_list arguments) {
+  const std::size_t lead = std::strlen(prefix);
+  va_list again;
+  va_copy(again, arguments);
+  char shortLine[512];
+  char* line = shortLine;
+  std::size_t room = sizeof shortLine - lead;
+  int length = std::vsnprintf(shortLine + lead, room, format, arguments);
+  if (length >= 0 && static_cast<std::size_t>(length) >= room) {
+    // A long path: the whole line all the same.
+    room = static_cast<std::size_t>(length) + 1;
+    line = static_cast<char*>(std::malloc(lead + room));
+    if (line != nullptr && std::vsnprintf(line + lead, room, format, again) != length) length = -1;
   }
-  return 0;
+  va_end(again);
+  if (line != nullptr && length >= 0) {
+    std::memcpy(line, prefix, lead);
+    Error(line, lead + static_cast<std::size_t>(length));
+  }
+  if (line != shortLine) std::free(line);
 }
 
-// Standard error is where failures are told; when it fails too, there is
-// nowhere left to tell it, and the exit code still says what went wrong.
-void Error(const char* text, std::size_t size) { (void)WriteConsole(kStandardError, text, size); }
-
-// A line on standard error from a printf format.
+// A line of d88cut's own on standard error: its name, then the words.
 void ErrorLine(const char* format, ...) {
-  char line[512];
   va_list arguments;
   va_start(arguments, format);
-  const int length = std::vsnprintf(line, sizeof line, format, arguments);
+  FormattedLine(kProgramPrefix, format, arguments);
   va_end(arguments);
-  if (length < 0) return;
-  const std::size_t size = static_cast<std::size_t>(length);
-  if (size < sizeof line) {
-    Error(line, size);
-    return;
-  }
-  // A long path: the whole line all the same.
-  char* longLine = static_cast<char*>(std::malloc(size + 1));
-  if (longLine == nullptr) return;
+}
+
+// A line of the system's own form.
+void PlainErrorLine(const char* format, ...) {
+  va_list arguments;
   va_start(arguments, format);
-  if (std::vsnprintf(longLine, size + 1, format, arguments) == length) Error(longLine, size);
+  FormattedLine("", format, arguments);
   va_end(arguments);
-  std::free(longLine);
 }
 
 // The two Japanese messages are Shift_JIS bytes, spelled out so that neither
@@ -79,9 +67,9 @@ constexpr char kUnsupportedDiskText[] =
 
 }  // namespace
 
-void ReportUsage(const char* program) { ErrorLine("Usage: %s [d88file]\n", program); }
+void ReportUsage(const char* program) { PlainErrorLine("Usage: %s [d88file]\n", program); }
 
-int ReportHelp() {
+Status ReportHelp() {
   static constexpr char kHelp[] =
       "Usage: d88cut d88file\n"
       "\n"
@@ -97,54 +85,46 @@ int ReportHelp() {
       "arguments, or the image cannot be opened or read; 2 the first disk is not\n"
       "2D or 2DD; 3 a file or a progress line could not be written; 4 the host\n"
       "failed to read a file's sectors. d88info shows what an image holds.\n";
-  return WriteConsole(kStandardOutput, kHelp, sizeof kHelp - 1);
+  return WriteStandardOutput(kHelp, sizeof kHelp - 1);
 }
 
-int ReportVersion() {
+Status ReportVersion() {
   static constexpr char kVersion[] = "d88cut " D88CUT_VERSION "\n";
-  return WriteConsole(kStandardOutput, kVersion, sizeof kVersion - 1);
+  return WriteStandardOutput(kVersion, sizeof kVersion - 1);
 }
 
 void ReportOpenFailure() { Error(kOpenFailureText, sizeof kOpenFailureText - 1); }
 
 void ReportUnsupportedDisk() { Error(kUnsupportedDiskText, sizeof kUnsupportedDiskText - 1); }
 
-void ReportImageReadFailure(const char* path, int reason) {
-  ErrorLine("d88cut: cannot read %s: %s\n", path, std::strerror(reason));
+void ReportImageReadFailure(const char* path, const Status& status) {
+  ErrorLine("cannot read %s: %s\n", path, ReasonText(status).c_str());
 }
 
 // Put together by hand: the line is written for every file, and a format
 // would cost more than the rest of its work.
-int ReportCutting(const char* name) {
+Status ReportCutting(const char* name) {
   static constexpr char kLead[] = "cutting ... ";
   char line[64];
   std::size_t length = sizeof kLead - 1;
   std::memcpy(line, kLead, length);
   for (; *name != '\0' && length < sizeof line - 1; ++name) line[length++] = *name;
   line[length++] = '\n';
-  return WriteConsole(kStandardOutput, line, length);
+  return WriteStandardOutput(line, length);
 }
 
-void ReportStandardOutputFailure(int reason) {
-  ErrorLine("d88cut: cannot write standard output: %s\n", std::strerror(reason));
+void ReportStandardOutputFailure(const Status& status) {
+  ErrorLine("cannot write standard output: %s\n", ReasonText(status).c_str());
 }
 
-void ReportNotCut(const char* name, const SectorAddress& missing) {
-  ErrorLine("d88cut: %s not cut: track %d, sector C %d, H %d, R %d is missing or short\n", name,
-            missing.track, missing.c, missing.h, missing.r);
+void ReportVerdict(const char* name, const FileRead& read) {
+  ErrorLine("%s %s\n", name, VerdictWords(read).c_str());
 }
 
-void ReportIncomplete(const char* name, const SectorAddress& missing) {
-  ErrorLine(
-      "d88cut: %s incomplete: track %d, sector C %d, H %d, R %d is missing or short; zero bytes "
-      "stand for what could not be read\n",
-      name, missing.track, missing.c, missing.h, missing.r);
+void ReportReadFailure(const char* name, const char* path, const Status& status) {
+  ErrorLine("cannot read %s from %s: %s\n", name, path, ReasonText(status).c_str());
 }
 
-void ReportReadFailure(const char* name, const char* path, int reason) {
-  ErrorLine("d88cut: cannot read %s from %s: %s\n", name, path, std::strerror(reason));
-}
-
-void ReportOutputFailure(const char* name, const char* reason) {
-  ErrorLine("d88cut: cannot write %s: %s\n", name, reason);
+void ReportOutputFailure(const char* name, const Status& status) {
+  ErrorLine("cannot write %s: %s\n", name, ReasonText(status).c_str());
 }

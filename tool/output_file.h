@@ -2,12 +2,14 @@
 // all. It is written to a temporary file beside the final name and renamed
 // over that name only once written, flushed to the disk and closed, so a
 // failure never leaves a partial file nor destroys a file that was there
-// before; neither does a stop request (see stop_requests.h).
+// before; neither does a stop request (see host/stop_requests.h).
 #ifndef D88CUT_TOOL_OUTPUT_FILE_H_
 #define D88CUT_TOOL_OUTPUT_FILE_H_
 
 #include <cstddef>
-#include <cstdint>
+
+#include "host/output_file.h"
+#include "host/status.h"
 
 class OutputFile {
  public:
@@ -18,27 +20,23 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Creates a new temporary file in the current directory for `name`, at
-  // most 15 characters. Returns false when none can be created.
-  bool Create(const char* name);
+  // most 15 characters. Returns the failure of kCreate, if any.
+  Status Create(const char* name);
 
-  // Appends size bytes. Returns false when they cannot all be written.
-  bool Write(const unsigned char* data, std::size_t size);
+  // Appends size bytes. Returns the failure of kWrite, if any.
+  Status Write(const unsigned char* data, std::size_t size);
 
   // Flushes the temporary file to the disk, closes it and renames it over
-  // `name`. Returns false when any of these fails; the temporary file is
+  // `name`. Returns the failure of whichever failed; the temporary file is
   // then removed by the destructor.
-  bool Commit();
-
-  // The system's reason for the last failure.
-  const char* Failure() const { return failure; }
+  Status Commit();
 
  private:
   void Discard();
 
   char finalName[16];
   char temporaryName[32];  // empty when there is none
-  std::intptr_t file;      // the host's handle of the open temporary file, or -1
-  char failure[256];
+  HostFile file;
 };
 
 #endif  // D88CUT_TOOL_OUTPUT_FILE_H_

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tool/cut_files.h"
 #include "tool/extraction_plan.h"
 #include "tool/messages.h"
 
@@ -11,7 +12,7 @@ namespace {
 // read: there is nothing to go by, which is no unsupported disk.
 int ImageUnreadable(const D88Image& image, const char* path) {
   ReportOpenFailure();
-  ReportImageReadFailure(path, image.HostError());
+  ReportImageReadFailure(path, ErrnoFailure(Failed::kRead, image.HostError()));
   return kExitUsageOrOpen;
 }
 
@@ -28,9 +29,9 @@ int RunD88Cut(D88Image& image, int argc, const char* const argv[]) {
   // such a name is reached as ./--help.
   const bool help = std::strcmp(path, "--help") == 0;
   if (help || std::strcmp(path, "--version") == 0) {
-    const int reason = help ? ReportHelp() : ReportVersion();
-    if (reason == 0) return kExitDone;
-    ReportStandardOutputFailure(reason);
+    const Status said = help ? ReportHelp() : ReportVersion();
+    if (said.ok()) return kExitDone;
+    ReportStandardOutputFailure(said);
     return kExitOutputFailed;
   }
   if (!image.Open(path)) {

@@ -3,11 +3,11 @@
 // The temporary file that is being written goes first, so that none
 // outlives the run; then the process ends as the request would have ended
 // it, and its caller sees that.
-#ifndef D88CUT_TOOL_STOP_REQUESTS_H_
-#define D88CUT_TOOL_STOP_REQUESTS_H_
+#ifndef D88CUT_HOST_STOP_REQUESTS_H_
+#define D88CUT_HOST_STOP_REQUESTS_H_
 
 // Makes stop requests remove the recorded temporary file before they end
-// the process. For the tool's entry only: a program that runs the tool in
+// the process. For d88cut's entry only: a program that runs the tool in
 // process keeps its own handlers. A signal that the process was started
 // with ignored stays ignored.
 void InstallStopHandlers();
@@ -35,4 +35,8 @@ bool RecordTemporaryFile(const char* name);
 // Forgets the recorded temporary file: it was renamed into place or removed.
 void ForgetTemporaryFile();
 
-#endif  // D88CUT_TOOL_STOP_REQUESTS_H_
+// The recorded temporary file's name, or null when none is recorded. Safe
+// to call from a signal handler.
+const char* RecordedTemporaryFile();
+
+#endif  // D88CUT_HOST_STOP_REQUESTS_H_

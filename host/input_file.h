@@ -1,9 +1,9 @@
-// The host-specific side of reading a file: how a path names it, how far a
-// seek can reach and what the host knows of the file's size. Everything that
-// differs between Windows and POSIX hosts for the reader lives behind these
-// functions.
-#ifndef D88CUT_IMAGE_HOST_FILE_H_
-#define D88CUT_IMAGE_HOST_FILE_H_
+// The reader's file stream: how a path names a file, how far a seek can
+// reach and what the host knows of the file's size. The reader reads
+// through the C library's buffered stream; what differs between hosts in
+// opening, seeking and sizing it lives behind these functions.
+#ifndef D88CUT_HOST_INPUT_FILE_H_
+#define D88CUT_HOST_INPUT_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 // Opens the file at path (UTF-8) for reading in binary mode, with `buffer`
 // of `size` bytes as its stream buffer. Returns the stream, or null when the
-// file cannot be opened.
+// file cannot be opened (errno says why).
 std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size);
 
 // How a seek ended.
@@ -27,10 +27,8 @@ SeekResult SeekFile(std::FILE* file, std::int64_t position);
 // Moves file forward by distance bytes (0 or more).
 SeekResult SeekForward(std::FILE* file, std::int64_t distance);
 
-// The size in bytes of the regular file behind file, or -1 when the host
-// cannot tell it (a pipe, a device, a failed query). A size of 0 tells
-// nothing either: it is what /proc and the like give for files that read
-// otherwise, and an empty file reads as empty all the same.
+// The size in bytes of the regular file behind file, 0 included, or -1 when
+// the host cannot tell it (a pipe, a device, a failed query).
 std::int64_t RegularFileSize(std::FILE* file);
 
-#endif  // D88CUT_IMAGE_HOST_FILE_H_
+#endif  // D88CUT_HOST_INPUT_FILE_H_
