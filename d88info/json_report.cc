@@ -94,7 +94,7 @@ void PutArray(Writer& out, int depth, const Items& items, PutItem putItem) {
 
 std::string Hex(const std::string& bytes) {
   std::string out;
-  for (unsigned char c : bytes) out += HexByte(c, false);
+  for (char c : bytes) out += HexByte(static_cast<unsigned char>(c), false);
   return out;
 }
 

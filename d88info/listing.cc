@@ -50,7 +50,7 @@ std::string NameLine(const std::string& name) {
   std::string line = "\"" + Escaped(DecodeCp932(name)) + "\"";
   if (std::any_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) {
     line += " (bytes";
-    for (unsigned char c : name) line += " " + HexByte(c);
+    for (char c : name) line += " " + HexByte(static_cast<unsigned char>(c));
     line += ")";
   }
   return line;

@@ -19,7 +19,7 @@ using fuzz::Require;
 // Bytes taken from the end of the input, cycling when it is short.
 class Steering {
  public:
-  Steering(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+  Steering(const std::uint8_t* bytes, std::size_t count) : data(bytes), size(count) {}
   int Byte() {
     if (size == 0) return 0;
     const int value = data[size - 1 - (used++ % size)];
@@ -76,13 +76,13 @@ void CheckTrack(D88Image& image, int track, Steering& steer) {
   Require(listed == stored / 4, "both listings read the same records");
   Require(listed > 0 || end != ScanEnd::kLastByCount, "a track ends by count after a record");
   Require(end != ScanEnd::kHostError, "a readable file never fails the stream");
-  for (int i = 0; i < listed; ++i) {
-    const SectorRecord& record = records[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < static_cast<std::size_t>(listed); ++i) {
+    const SectorRecord& record = records[i];
     Require(record.offset >= image.TrackStart(track), "records lie from the track's start on");
     Require(record.c == ids[4 * i] && record.r == ids[4 * i + 2] && record.n == ids[4 * i + 3],
             "the records are the IDs listed");
   }
-  for (int i = 0; i < stored; i += 4) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(stored); i += 4) {
     const int c = ids[i], h = ids[i + 1], r = ids[i + 2], n = ids[i + 3];
     CheckReadSector(image, track, c, h, r, n, steer.Byte() % 2 ? 1024 : 1 + steer.Byte() * 8);
     if (n <= 5) CheckReadSectors(image, track, c, h, r, n, 1 + steer.Byte() * 40);

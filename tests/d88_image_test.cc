@@ -61,7 +61,7 @@ struct IndexCase {
 };
 
 Bytes WithDiskSize(Bytes disk, std::uint32_t size) {
-  for (int i = 0; i < 4; ++i) disk[0x1C + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i) disk[0x1C + i] = static_cast<std::uint8_t>(size >> (8 * i));
   return disk;
 }
 

@@ -203,7 +203,7 @@ TEST_F(ExtractionTest, ALostProgressLineIsSaidOnceAndEndsInExit3) {
 
 TEST_F(ExtractionTest, FinishedFilesGetTheModeOfAnOrdinaryCreate) {
   if (fixture::ToolIsWindowsBuild()) GTEST_SKIP() << "POSIX permission bits";
-  for (mode_t mask : {022, 077, 002}) {
+  for (mode_t mask : {022u, 077u, 002u}) {
     SCOPED_TRACE(mask);
     fixture::RunOptions options;
     options.umask = mask;

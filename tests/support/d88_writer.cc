@@ -12,8 +12,11 @@ void Put16(Bytes& out, std::size_t at, std::uint32_t value) {
 }
 
 void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
+
+// Where track index's entry lies in the disk header.
+std::size_t TableEntry(int index) { return 0x20 + 4 * static_cast<std::size_t>(index); }
 
 Bytes BuildTrack(const std::vector<Sector>& sectors) {
   Bytes out;
@@ -71,12 +74,13 @@ Bytes BuildDisk(const Disk& disk) {
   }
   out[0x1B] = disk.mediaType;
   for (const auto& [index, sectors] : disk.tracks) {
-    if (index >= 0 && index < 164)
-      Put32(out, 0x20 + 4 * index, static_cast<std::uint32_t>(out.size()));
+    if (index >= 0 && index < 164) {
+      Put32(out, TableEntry(index), static_cast<std::uint32_t>(out.size()));
+    }
     const Bytes track = BuildTrack(sectors);
     out.insert(out.end(), track.begin(), track.end());
   }
-  for (const auto& [index, offset] : disk.trackOffsetFields) Put32(out, 0x20 + 4 * index, offset);
+  for (const auto& [index, offset] : disk.trackOffsetFields) Put32(out, TableEntry(index), offset);
   Put32(out, 0x1C, disk.diskSizeField.value_or(static_cast<std::uint32_t>(out.size())));
   return out;
 }

@@ -58,7 +58,8 @@ namespace {
 Bytes Slices(Bytes span, const std::vector<std::pair<int, int>>& slices) {
   Bytes out;
   for (const auto& [offset, length] : slices) {
-    if (span.size() < static_cast<std::size_t>(offset + length)) span.resize(offset + length, 0);
+    const std::size_t end = static_cast<std::size_t>(offset + length);
+    if (span.size() < end) span.resize(end, 0);
     out.insert(out.end(), span.begin() + offset, span.begin() + offset + length);
   }
   return out;
