@@ -14,6 +14,12 @@
 //   B <median µs> <peak KiB>
 //   ratio <median of A/B>
 //
+//   bench_run once OUT PROGRAM ARGS...
+//
+// Runs PROGRAM ARGS once, its standard output to the file OUT, and prints
+// its wall time in microseconds, its peak resident set in KiB and the bytes
+// it wrote: "<µs> <peak KiB> <bytes>". It, too, must exit 0.
+//
 // POSIX-specific, like the rest of the benchmark.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -22,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,8 +44,8 @@ struct Measure {
   long peakKiB = 0;
 };
 
-Measure RunOnce(const std::string& program, const std::string& image,
-                const std::filesystem::path& dir) {
+Measure Run(const std::vector<std::string>& command, const char* output,
+            const std::filesystem::path& dir) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) {
@@ -46,19 +53,39 @@ Measure RunOnce(const std::string& program, const std::string& image,
     std::exit(1);
   }
   if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, 1) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), image.c_str(), static_cast<char*>(nullptr));
+    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
     _exit(127);
   }
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "bench_run: %s did not exit 0 on %s\n", program.c_str(), image.c_str());
+    std::fprintf(stderr, "bench_run: %s did not exit 0 on %s\n", command[0].c_str(),
+                 command.back().c_str());
     std::exit(1);
   }
   const auto end = std::chrono::steady_clock::now();
   return {std::chrono::duration<double, std::micro>(end - start).count(), usage.ru_maxrss};
+}
+
+Measure RunOnce(const std::string& program, const std::string& image,
+                const std::filesystem::path& dir) {
+  return Run({program, image}, "/dev/null", dir);
+}
+
+int RunAndReport(int argc, char* argv[]) {
+  const std::string output = std::filesystem::absolute(argv[2]).string();
+  std::vector<std::string> command;
+  for (int i = 3; i < argc; ++i) command.emplace_back(argv[i]);
+  command[0] = std::filesystem::absolute(command[0]).string();
+  const Measure measure = Run(command, output.c_str(), std::filesystem::current_path());
+  std::printf("%.0f %ld %ju\n", measure.microseconds, measure.peakKiB,
+              static_cast<std::uintmax_t>(std::filesystem::file_size(output)));
+  return 0;
 }
 
 std::string Slurp(const std::filesystem::path& path) {
@@ -75,8 +102,12 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc >= 4 && std::string(argv[1]) == "once") return RunAndReport(argc, argv);
   if (argc != 6 || std::atoi(argv[1]) < 1) {
-    std::fprintf(stderr, "Usage: %s PAIRS IMAGE WORK PROGRAM_A PROGRAM_B\n", argv[0]);
+    std::fprintf(stderr,
+                 "Usage: %s PAIRS IMAGE WORK PROGRAM_A PROGRAM_B\n"
+                 "       %s once OUT PROGRAM ARGS...\n",
+                 argv[0], argv[0]);
     return 1;
   }
   const int pairs = std::atoi(argv[1]);

@@ -1,5 +1,6 @@
 #include "d88info/inspection.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -10,19 +11,20 @@ Status HostFailure(const D88Image& image) {
   return ErrnoFailure(Failed::kRead, image.HostError());
 }
 
-// The track's records, as many as there are: the scan is asked again with
-// more room until it stops on its own.
-void ReadRecords(D88Image& image, TrackReport* track) {
-  std::vector<SectorRecord> records(64);
+// The track's first records, up to most: the scan is asked again with more
+// room until it stops on its own or reaches most.
+void ReadRecords(D88Image& image, std::size_t most, TrackReport* track) {
+  std::vector<SectorRecord> records(std::min<std::size_t>(64, most));
   for (;;) {
     const int got = image.ReadTrackRecords(track->index, records.data(),
                                            static_cast<int>(records.size()), &track->end);
-    if (track->end != ScanEnd::kFull) {
+    if (track->end != ScanEnd::kFull || records.size() == most) {
       records.resize(static_cast<std::size_t>(got));
       break;
     }
-    records.resize(records.size() * 2);
+    records.resize(std::min(records.size() * 2, most));
   }
+  track->allCounted = track->end != ScanEnd::kFull;
   track->records = std::move(records);
 }
 
@@ -154,12 +156,19 @@ Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
   return HostFailure(image);
 }
 
-TrackReader::TrackReader(D88Image& reader) : image(reader), selectedDisk(-1), failure() {}
+TrackReader::TrackReader(D88Image& reader)
+    : image(reader),
+      selectedDisk(-1),
+      readLeft(kRecordsReadInAll),
+      listedLeft(kRecordsListedInAll),
+      failure() {}
 
 Status TrackReader::Read(const DiskReport& disk, TrackReport* track) {
   if (!failure.ok()) return failure;
   track->records.clear();
   track->end = ScanEnd::kAbsent;
+  track->allCounted = true;
+  track->listed = 0;
   bool selected = true;
   if (disk.index != selectedDisk) {
     // The inspection selected this disk once already; only a failing host
@@ -167,7 +176,17 @@ Status TrackReader::Read(const DiskReport& disk, TrackReport* track) {
     selected = image.SelectDisk(disk.index);
     selectedDisk = disk.index;
   }
-  if (selected && track->start >= 0) ReadRecords(image, track);
+  if (selected && track->start >= 0) {
+    const std::size_t most = std::min(kRecordsReadPerTrack, readLeft);
+    if (most > 0) {
+      ReadRecords(image, most, track);
+    } else {
+      track->allCounted = false;  // not read at all
+    }
+    readLeft -= track->records.size();
+    track->listed = std::min({track->records.size(), kRecordsListedPerTrack, listedLeft});
+    listedLeft -= track->listed;
+  }
   track->fileEndsInside = FileEndsInside(*track, image.FileSize());
   failure = HostFailure(image);
   if (!selected && failure.ok()) failure = ErrnoFailure(Failed::kRead, 0);

@@ -14,14 +14,31 @@
 #include "image/d88_image.h"
 #include "tool/extraction_plan.h"
 
+// What a report shows of an image is bounded, so that no image, however
+// hostile, makes a report large or slow: tracks whose entries point into
+// one long run of records, say, over and over. A real disk, with a few
+// dozen records a track, is always shown whole; what is not shown is said.
+//
+// A track's records are read and counted up to kRecordsReadPerTrack, and
+// an image's up to kRecordsReadInAll over all its tracks; a track that
+// comes after that is not read at all. A report lists up to
+// kRecordsListedPerTrack of a track's records one by one, and up to
+// kRecordsListedInAll of an image's.
+constexpr std::size_t kRecordsReadPerTrack = 4096;
+constexpr std::size_t kRecordsReadInAll = std::size_t{1} << 20;
+constexpr std::size_t kRecordsListedPerTrack = 256;
+constexpr std::size_t kRecordsListedInAll = 32768;
+
 struct TrackReport {
   int index;
   std::uint32_t offsetField;  // the track table entry, never 0 here
   std::int64_t start;         // file offset of the first record; -1 when the reader takes the
                               // track as absent (past the disk's size)
   // What the track's scan found, filled by TrackReader::Read:
-  std::vector<SectorRecord> records;  // in record order
+  std::vector<SectorRecord> records;  // the first records, in record order
   ScanEnd end;                        // where the scan stopped
+  bool allCounted;                    // records holds every record of the track
+  std::size_t listed;                 // how many of records a report lists one by one
   bool fileEndsInside;                // the file ends before the track does
 };
 
@@ -59,20 +76,23 @@ struct ImageReport {
 Status InspectImage(D88Image& image, const char* path, ImageReport* report);
 
 // Reads the records of a track when a report comes to it, so that only one
-// track's stand in memory however many records the image holds.
+// track's stand in memory however many records the image holds, and keeps
+// the report within the bounds above.
 class TrackReader {
  public:
   // image: the one InspectImage opened, still open.
   explicit TrackReader(D88Image& image);
 
-  // Fills the records, end and fileEndsInside of *track, a track of disk.
-  // Returns the host's failure of kRead, if any; once the host has failed,
-  // every later call returns it too.
+  // Fills what the scan finds of *track, a track of disk. Returns the
+  // host's failure of kRead, if any; once the host has failed, every later
+  // call returns it too.
   Status Read(const DiskReport& disk, TrackReport* track);
 
  private:
   D88Image& image;
   int selectedDisk;
+  std::size_t readLeft;    // of kRecordsReadInAll
+  std::size_t listedLeft;  // of kRecordsListedInAll
   Status failure;
 };
 

@@ -92,6 +92,15 @@ void PutArray(Writer& out, int depth, const Items& items, PutItem putItem) {
   out.Put(first ? "[]" : NewLine(depth) + "]");
 }
 
+// The first items of a vector, for PutArray.
+template <typename T>
+struct Listed {
+  const T* first;
+  const T* last;
+  const T* begin() const { return first; }
+  const T* end() const { return last; }
+};
+
 std::string Hex(const std::string& bytes) {
   std::string out;
   for (char c : bytes) out += HexByte(static_cast<unsigned char>(c), false);
@@ -104,14 +113,18 @@ Json RecordJson(const SectorRecord& record) {
 }
 
 void PutTrack(Writer& out, int depth, const TrackReport& track) {
+  const Listed<SectorRecord> listed{track.records.data(), track.records.data() + track.listed};
   PutObject(out, depth,
             {Value("index", track.index),
              Value("offset", track.start),
-             {"records", [&track](Writer& o, int d) {
-                PutArray(o, d, track.records, [&o](const SectorRecord& record, int at) {
+             {"records",
+              [&listed](Writer& o, int d) {
+                PutArray(o, d, listed, [&o](const SectorRecord& record, int at) {
                   o.Put(Nested(RecordJson(record), at));
                 });
-              }}});
+              }},
+             Value("unlisted_records", track.records.size() - track.listed),
+             Value("all_counted", track.allCounted)});
 }
 
 void PutDisk(Writer& out, int depth, const DiskReport& disk, TrackReader& reader) {

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cstdint>
-#include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,17 +33,19 @@ std::string PadRight(std::string text, std::size_t width) {
 
 // The values, each once, in ascending order: "4", "4, 40", or past
 // kValuesShown "1, 2, 3, 4, 5, 6, 7, 8 and 12 more".
-std::string Distinct(const std::vector<int>& values) {
-  const std::set<int> set(values.begin(), values.end());
+std::string Distinct(std::vector<int> values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
   std::string out;
-  std::size_t shown = 0;
-  for (int value : set) {
-    if (shown == kValuesShown) break;
-    out += (out.empty() ? "" : ", ") + Text(value);
-    ++shown;
-  }
-  if (set.size() > shown) out += " and " + Text(set.size() - shown) + " more";
+  const std::size_t shown = std::min(values.size(), kValuesShown);
+  for (std::size_t i = 0; i < shown; ++i) out += (i == 0 ? "" : ", ") + Text(values[i]);
+  if (values.size() > shown) out += " and " + Text(values.size() - shown) + " more";
   return out;
+}
+
+bool AllEqual(const std::vector<int>& values) {
+  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<int>()) ==
+         values.end();
 }
 
 std::string NameLine(const std::string& name) {
@@ -67,15 +69,16 @@ std::string RecordsLine(const TrackReport& track) {
     size.push_back(record.size);
   }
   std::string line = "C " + Distinct(c) + " H " + Distinct(h) + ", R";
-  const std::size_t shown =
-      track.records.size() > kRecordsListed ? kRecordsShown : track.records.size();
+  const bool whole = track.allCounted && track.records.size() <= kRecordsListed;
+  const std::size_t shown = whole ? track.records.size() : std::min(kRecordsShown, r.size());
   for (std::size_t i = 0; i < shown; ++i) line += " " + Text(r[i]);
-  if (shown < track.records.size()) {
-    line += " ... (" + Text(track.records.size()) + " records; R " + Distinct(r) + ")";
+  if (!whole) {
+    // The count stops where d88info stops reading the track.
+    line += " ... (" + std::string(track.allCounted ? "" : "more than ") +
+            Text(track.records.size()) + " records; R " + Distinct(r) + ")";
   }
   line += ", N " + Distinct(n) + ", ";
-  const std::set<int> sizes(size.begin(), size.end());
-  line += sizes.size() == 1 ? Text(*sizes.begin()) + " bytes each" : "sizes " + Distinct(size);
+  line += AllEqual(size) ? Text(size.front()) + " bytes each" : "sizes " + Distinct(size);
   return line;
 }
 
@@ -106,7 +109,7 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
     notes.push_back(Text(oddSizes) + " records' data sizes differ from 128 << N, first " +
                     firstOdd);
   }
-  if (std::set<int>(counts.begin(), counts.end()).size() > 1) {
+  if (!AllEqual(counts)) {
     notes.push_back("the sector counts differ (" + Distinct(counts) + ")");
   }
   if (track.end == ScanEnd::kEmptyHeader) {
@@ -129,6 +132,10 @@ std::string TrackLine(const TrackReport& track, const DiskReport& disk) {
     return line + "past the disk size " + Text(disk.size) + ", so it counts as absent\n";
   }
   line += "at " + Text(track.start) + ": ";
+  if (track.records.empty() && !track.allCounted) {
+    return line + "not read: d88info reads at most " + Text(kRecordsReadInAll) +
+           " records of an image\n";
+  }
   line += track.records.empty() ? "no records" : RecordsLine(track);
   for (const std::string& note : TrackNotes(track)) line += "; " + note;
   return line + "\n";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/d88_writer.h"
+#include "tests/support/hostile_images.h"
 #include "tests/support/layout_disk.h"
 
 namespace {
@@ -138,6 +139,10 @@ std::vector<Seed> Seeds() {
       {"long-name",
        [] { return Layout(k2DD, [](Disk& d) { d.name = "A-NAME-THAT-RUNS-ON-PAST-16"; }); }},
       {"empty", [] { return Bytes(); }},
+      // The worst a report meets: every track of every disk starts in one
+      // long run of records, so that each track scans thousands.
+      {"one-run-disk-1mib", [] { return fixture::OneRunDisk(1u << 20); }},
+      {"one-run-64-disks-4mib", [] { return fixture::OneRunImage(64, 1u << 16); }},
   };
 }
 

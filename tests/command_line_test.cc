@@ -18,6 +18,7 @@ namespace {
 using fixture::Bytes;
 using fixture::Disk;
 
+using fixture::EmptyDisk;
 using fixture::kOpenFailure;
 using fixture::kUnsupportedDisk;
 
@@ -33,12 +34,6 @@ std::string NothingToCut(bool is2d) {
          "d88cut: MUS01 not cut: track " + mus + ", sector C 28, H 1, R 2 is missing or short\n" +
          "d88cut: MUS02 not cut: track " + mus + ", sector C 28, H 1, R 3 is missing or short\n" +
          "d88cut: MUS03 not cut: track " + mus + ", sector C 28, H 1, R 5 is missing or short\n";
-}
-
-Disk EmptyDisk(std::uint8_t mediaType) {
-  Disk disk;
-  disk.mediaType = mediaType;
-  return disk;
 }
 
 struct CommandCase {
@@ -96,30 +91,21 @@ TEST(CommandLineTest, ChecksItsArgumentsTheFileAndTheMedia) {
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.what);
-    fixture::ScratchDir scratch;
-    const auto in = scratch.path() / "in";
-    const auto work = scratch.path() / "work";
-    std::filesystem::create_directory(in);
-    std::filesystem::create_directory(work);
+    const fixture::WorkArea area;
     std::vector<std::string> args = {fixture::ToolPath()};
-    for (const std::string& arg : c.prepare(in)) args.push_back(arg);
+    for (const std::string& arg : c.prepare(area.in())) args.push_back(arg);
 
-    const fixture::ToolRun run = fixture::RunTool(args, work);
+    const fixture::ToolRun run = fixture::RunTool(args, area.work());
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_TRUE(fixture::FilesIn(work).empty()) << "nothing is written";
+    EXPECT_TRUE(fixture::FilesIn(area.work()).empty()) << "nothing is written";
   }
 }
 
 TEST(CommandLineTest, HelpAndVersionAreTheOnlyWordsItKnows) {
-  fixture::ScratchDir scratch;
-  const auto in = scratch.path() / "in";
-  const auto work = scratch.path() / "work";
-  std::filesystem::create_directory(in);
-  std::filesystem::create_directory(work);
-  fixture::WriteFile((in / "--help").string(),
-                     fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)));
+  const fixture::WorkArea area;
+  area.PutImage(fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)), "--help");
   const std::string usage = "Usage: " + fixture::ToolNameAsInvoked() + " [d88file]\n";
   const fixture::ArgumentsCase cases[] = {
       {"--help", {"--help"}, 0, "Usage: d88cut d88file\n\nCuts PROG, DATA and MUS00 to MUS03", ""},
@@ -130,7 +116,7 @@ TEST(CommandLineTest, HelpAndVersionAreTheOnlyWordsItKnows) {
   };
   for (const fixture::ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    fixture::ExpectArgumentsCase(fixture::ToolPath(), c, work);
+    fixture::ExpectArgumentsCase(fixture::ToolPath(), c, area.work());
   }
 }
 

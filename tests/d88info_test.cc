@@ -15,6 +15,7 @@
 #include "tests/support/argument_cases.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/damage_cases.h"
+#include "tests/support/hostile_images.h"
 #include "tests/support/layout_disk.h"
 #include "tests/support/tool_runner.h"
 
@@ -34,26 +35,22 @@ std::string InfoPath() {
 
 class D88infoTest : public ::testing::Test {
  protected:
-  D88infoTest() {
-    std::filesystem::create_directory(scratch.path() / "in");
-    std::filesystem::create_directory(scratch.path() / "work");
-  }
-
-  fixture::ToolRun Info(const std::vector<std::string>& args) {
+  fixture::ToolRun Info(const std::vector<std::string>& args,
+                        const fixture::RunOptions& options = {}) {
     std::vector<std::string> command = {InfoPath()};
     command.insert(command.end(), args.begin(), args.end());
-    return fixture::RunTool(command, scratch.path() / "work");
+    return fixture::RunTool(command, area.work(), options);
   }
 
-  // Writes the image and runs d88info on it, with --json when asked.
-  fixture::ToolRun InfoOn(const Bytes& image, bool asJson) {
-    fixture::WriteFile(scratch / "in/disk.d88", image);
-    if (asJson) return Info({"--json", "../in/disk.d88"});
-    return Info({"../in/disk.d88"});
+  // Writes the image as `name` and runs d88info on it, with --json when asked.
+  fixture::ToolRun InfoOn(const Bytes& image, bool asJson, const std::string& name = "disk.d88") {
+    const std::string path = area.PutImage(image, name);
+    if (asJson) return Info({"--json", path});
+    return Info({path});
   }
 
-  json JsonOf(const Bytes& image) {
-    const fixture::ToolRun run = InfoOn(image, true);
+  json JsonOf(const Bytes& image, const std::string& name = "disk.d88") {
+    const fixture::ToolRun run = InfoOn(image, true, name);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // Written a value at a time, the document still reads as the library
@@ -65,15 +62,10 @@ class D88infoTest : public ::testing::Test {
     return json::parse(run.out, nullptr, false);
   }
 
-  fixture::ScratchDir scratch;
+  fixture::WorkArea area;
 };
 
-Disk EmptyDisk(std::uint8_t media, const std::string& name = "") {
-  Disk disk;
-  disk.mediaType = media;
-  disk.name = name;
-  return disk;
-}
+using fixture::EmptyDisk;
 
 // --- The JSON document -----------------------------------------------------------
 
@@ -101,6 +93,8 @@ TEST_F(D88infoTest, TheJsonHoldsTheDisksTracksRecordsAndPlanAsTheReaderSeesThem)
   ASSERT_EQ(track115["records"].size(), 5u);
   EXPECT_EQ(track115["records"][4],
             json({{"c", 28}, {"h", 1}, {"r", 5}, {"n", 3}, {"count", 5}, {"size", 1024}}));
+  EXPECT_EQ(track115["unlisted_records"], 0) << "a real track is listed whole";
+  EXPECT_EQ(track115["all_counted"], true);
 
   EXPECT_EQ(document["plan"]["media_name"], "2DD");
   ASSERT_EQ(document["plan"]["files"].size(), 6u);
@@ -114,6 +108,7 @@ struct JsonCase {
   const char* what;
   std::function<Bytes()> image;
   std::function<void(const json&)> check;
+  std::string name = "disk.d88";  // the image's file name
 };
 
 TEST_F(D88infoTest, TheJsonTellsEveryDiskAndWhenD88cutWouldCutNothing) {
@@ -162,16 +157,23 @@ TEST_F(D88infoTest, TheJsonTellsEveryDiskAndWhenD88cutWouldCutNothing) {
          return fixture::BuildDisk(disk);
        },
        [](const json& d) { EXPECT_EQ(d["disks"][0]["tracks"].size(), 3u); }},
-      {"a track of thousands of records is listed whole",
+      {"a track of thousands of records: the first 256 listed, up to 4096 counted",
        [] { return fixture::BuildDisk(fixture::WideTrackDisk(5000)); },
        [](const json& d) {
-         EXPECT_EQ(d["disks"][0]["tracks"][0]["records"].size(), 5000u);
-         EXPECT_EQ(d["disks"][0]["tracks"][0]["records"][4999]["count"], 5000);
+         const json& track = d["disks"][0]["tracks"][0];
+         EXPECT_EQ(track["records"].size(), 256u);
+         EXPECT_EQ(track["records"][255]["count"], 5000);
+         EXPECT_EQ(track["unlisted_records"], 4096 - 256);
+         EXPECT_EQ(track["all_counted"], false);
        }},
+      {"a path that is no UTF-8 comes out with U+FFFD",
+       [] { return fixture::BuildDisk(EmptyDisk(0x10)); },
+       [](const json& d) { EXPECT_EQ(d["image"], "../in/disk\xEF\xBF\xBD.d88"); },
+       "disk\xFF.d88"},
   };
   for (const JsonCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const json document = JsonOf(c.image());
+    const json document = JsonOf(c.image(), c.name);
     ASSERT_FALSE(document.is_discarded());
     c.check(document);
   }
@@ -183,6 +185,7 @@ struct ListingCase {
   const char* what;
   std::function<Bytes()> image;
   std::vector<std::string> says;  // lines or parts of lines the listing must hold
+  std::string name = "disk.d88";  // the image's file name
 };
 
 Disk WithTrack(int index, std::vector<fixture::Sector> sectors) {
@@ -205,6 +208,29 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        },
        {"  track   0 at 688: C 0 H 0, R 1 3, N 3, sizes 1000, 1024; R 3 holds 1000 bytes, not "
         "the 1024 of N 3\n"}},
+      {"several records whose sizes are not 128 << N, one of an N with no length",
+       [] {
+         return fixture::BuildDisk(WithTrack(0, {fixture::MakeSector(0, 0, 1, 30, 16, 1),
+                                                 fixture::MakeSector(0, 0, 2, 1, 300, 2)}));
+       },
+       {"N 1, 30, sizes 16, 300; 2 records' data sizes differ from 128 << N, first R 1 holds 16 "
+        "bytes, and N 30 has no length\n"}},
+      {"a first header that counts 0 sectors",
+       [] {
+         Disk disk = WithTrack(0, {fixture::MakeSector(0, 0, 1, 1, 256, 1)});
+         disk.tracks[0][0].countField = 0;
+         return fixture::BuildDisk(disk);
+       },
+       {"  track   0 at 688: no records; its first header counts 0 sectors\n"}},
+      {"a header counting 0 sectors that ends the track",
+       [] {
+         Disk disk = WithTrack(0, {fixture::MakeSector(0, 0, 1, 1, 256, 1),
+                                   fixture::MakeSector(0, 0, 2, 1, 256, 2)});
+         disk.tracks[0][1].countField = 0;
+         return fixture::BuildDisk(disk);
+       },
+       {"  track   0 at 688: C 0 H 0, R 1, N 1, 256 bytes each; a header counting 0 sectors "
+        "ends it\n"}},
       {"sector counts that differ within a track",
        [] {
          Disk disk = WithTrack(
@@ -230,10 +256,32 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        {"  track  20 at disk offset 2147483632: past the disk size ", ", so it counts as absent\n",
         "  3 of 164 tracks present\n",
         "  DATA   not cut: track 20, sector C 5, H 0, R 1 is missing or short\n"}},
-      {"a track of thousands of records, summed up on its line",
+      {"a disk size of 2^31 or more: every track absent, and why",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         disk.diskSizeField = 0xFFFFFFFFu;
+         return fixture::BuildDisk(disk);
+       },
+       {"size 4294967295\n",
+        "  track  17 at disk offset 688: the disk's size field is 2^31 or more, so every track "
+        "counts as absent\n",
+        "  0 of 164 tracks present\n"}},
+      {"a track of thousands of records, summed up on its line and counted up to 4096",
        [] { return fixture::BuildDisk(fixture::WideTrackDisk(5000)); },
-       {": C 255 H 255, R 255 255 255 255 255 255 255 255 ... (5000 records; R 255), N 3, 0 "
-        "bytes each; "}},
+       {": C 255 H 255, R 255 255 255 255 255 255 255 255 ... (more than 4096 records; R 255), N "
+        "3, 0 bytes each; "}},
+      {"sector counts beyond eight are summed up",
+       [] {
+         std::vector<fixture::Sector> sectors;
+         for (int r = 1; r <= 12; ++r) {
+           sectors.push_back(fixture::MakeSector(0, 0, r, 1, 256, static_cast<std::uint32_t>(r)));
+           sectors.back().countField = static_cast<std::uint16_t>(100 + r);
+         }
+         Disk disk = EmptyDisk(0x10);
+         disk.tracks[0] = sectors;
+         return fixture::BuildDisk(disk);
+       },
+       {"; the sector counts differ (101, 102, 103, 104, 105, 106, 107, 108 and 4 more)"}},
       {"the damage d88cut meets, file by file",
        [] {
          Disk disk = fixture::LayoutDisk(Edition::k2D);
@@ -254,10 +302,16 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        [] { return Bytes(100, 0); },
        {"Image ../in/disk.d88: 100 bytes, 0 disks\n",
         "d88cut cuts nothing: the file holds no whole disk.\n"}},
+      {"an empty file, with its size", [] { return Bytes(); },
+       {"Image ../in/disk.d88: 0 bytes, 0 disks\n"}},
+      {"a path's control characters are escaped as a disk name's are",
+       [] { return fixture::BuildDisk(EmptyDisk(0x10, "\x1B[2J")); },
+       {"Image ../in/\\x1B]0;x\\x07.d88: ", "Disk 0 at offset 0: \"\\x1B[2J\""},
+       "\x1B]0;x\x07.d88"},
   };
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const fixture::ToolRun run = InfoOn(c.image(), false);
+    const fixture::ToolRun run = InfoOn(c.image(), false, c.name);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     for (const std::string& part : c.says) {
@@ -304,19 +358,16 @@ Foretold FromPlan(const json& plan) {
 TEST_F(D88infoTest, ThePlanIsWhatD88cutDoesOnEveryDamagedDisk) {
   for (const fixture::DamageCase& c : fixture::DamageCases()) {
     SCOPED_TRACE(c.what);
-    Disk disk = fixture::LayoutDisk(c.edition);
-    c.damage(disk, c.edition);
-    const json document = JsonOf(fixture::BuildDisk(disk));
+    const json document = JsonOf(fixture::BuildDisk(fixture::DamagedDisk(c)));
     ASSERT_FALSE(document["plan"].is_null());
     const Foretold told = FromPlan(document["plan"]);
 
-    const std::filesystem::path work = scratch.path() / ("cut-" + std::to_string(std::rand()));
-    std::filesystem::create_directory(work);
-    const fixture::ToolRun cut = fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, work);
+    area.ClearWork();
+    const fixture::ToolRun cut = fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, area.work());
     EXPECT_EQ(cut.exitCode, 0);
     EXPECT_EQ(cut.out, told.out);
     EXPECT_EQ(cut.err, told.err);
-    EXPECT_EQ(fixture::FilesIn(work), [&told] {
+    EXPECT_EQ(fixture::FilesIn(area.work()), [&told] {
       std::vector<std::string> names = told.cut;
       std::sort(names.begin(), names.end());
       return names;
@@ -324,32 +375,81 @@ TEST_F(D88infoTest, ThePlanIsWhatD88cutDoesOnEveryDamagedDisk) {
   }
 }
 
+// --- Bounds -----------------------------------------------------------------------------
+
+struct HostileCase {
+  const char* what;
+  std::function<Bytes()> image;
+  std::string listingSays;  // how the listing tells what it leaves out
+};
+
+// However the tracks of an image point into one run of records, the
+// reports stay small, and say what they leave out.
+TEST_F(D88infoTest, TheReportsStayBoundedOnImagesWhoseTracksShareOneRunOfRecords) {
+  constexpr std::size_t kOutputBound = 16u << 20;
+  const HostileCase cases[] = {
+      {"1 MiB: one disk whose 164 tracks all start at one run of 65,535 records",
+       [] { return fixture::OneRunDisk(1u << 20); }, "(more than 4096 records; R 0, 1, 2, 3, 4, 5, 6, 7 and 8 more)"},
+      {"4 MiB: 64 disks whose tracks start a record apart in runs that run on",
+       [] { return fixture::OneRunImage(64, 1u << 16); },
+       ": not read: d88info reads at most 1048576 records of an image\n"},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes image = c.image();
+    const fixture::ToolRun listing = InfoOn(image, false);
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    EXPECT_LT(listing.out.size(), kOutputBound);
+    EXPECT_NE(listing.out.find(c.listingSays), std::string::npos) << c.listingSays;
+
+    const fixture::ToolRun run = InfoOn(image, true);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_LT(run.out.size(), kOutputBound);
+    const json document = json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded());
+    std::size_t listed = 0;
+    bool toldOfMore = false;
+    for (const json& disk : document["disks"]) {
+      for (const json& track : disk["tracks"]) {
+        listed += track["records"].size();
+        EXPECT_LE(track["records"].size(), 256u);
+        toldOfMore = toldOfMore || track["unlisted_records"] > 0 || track["all_counted"] == false;
+      }
+    }
+    EXPECT_LE(listed, 32768u);
+    EXPECT_TRUE(toldOfMore) << "what is left out is said";
+  }
+}
+
 // --- The command line -----------------------------------------------------------------------
 
 TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
   // Wide enough that the JSON reaches the output in many pieces.
-  fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(fixture::WideTrackDisk(4096)));
+  const std::string image = area.PutImage(fixture::BuildDisk(fixture::WideTrackDisk(4096)));
   fixture::RunOptions options;
   options.standardOutput = "/dev/full";
   for (const bool asJson : {false, true}) {
     SCOPED_TRACE(asJson ? "JSON" : "listing");
-    std::vector<std::string> command = {InfoPath()};
-    if (asJson) command.push_back("--json");
-    command.push_back("../in/disk.d88");
-    const fixture::ToolRun run = fixture::RunTool(command, scratch.path() / "work", options);
+    std::vector<std::string> args;
+    if (asJson) args.push_back("--json");
+    args.push_back(image);
+    const fixture::ToolRun run = Info(args, options);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "d88info: cannot write standard output: No space left on device\n");
   }
 }
 
 TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
-  fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(EmptyDisk(0x10)));
+  area.PutImage(fixture::BuildDisk(EmptyDisk(0x10)));
   const std::string usage = "Usage: d88info [--json] [--] IMAGE\n";
   const fixture::ArgumentsCase cases[] = {
       {"no argument", {}, 1, "", usage},
       {"--json alone", {"--json"}, 1, "", usage},
+      {"--json twice", {"--json", "--json", "../in/disk.d88"}, 1, "", usage},
       {"three arguments", {"--json", "../in/disk.d88", "x"}, 1, "", usage},
       {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
+      {"--help with an image", {"--help", "../in/disk.d88"}, 1, "", usage},
+      {"an empty path", {""}, 1, "", "d88info: the image path is empty\n" + usage},
       {"help", {"--help"}, 0, "Usage: d88info [--json] [--] IMAGE\n\nShows what", ""},
       {"version", {"--version"}, 0, "d88info " D88CUT_VERSION "\n", ""},
       {"an image that does not exist",
@@ -365,16 +465,33 @@ TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
        std::string("d88info: cannot open ../in: ") +
            (fixture::ToolIsWindowsBuild() ? "Permission denied\n" : "Is a directory\n")},
       {"an image", {"../in/disk.d88"}, 0, "Image ../in/disk.d88: ", ""},
+      {"an image after --", {"--", "../in/disk.d88"}, 0, "Image ../in/disk.d88: ", ""},
       {"an image as JSON",
        {"--json", "../in/disk.d88"},
        0,
        "{\n  \"image\": \"../in/disk.d88\"",
        ""},
+      {"after --, --json is a path", {"--", "--json"}, 1, "",
+       "d88info: cannot open --json: No such file or directory\n"},
   };
   for (const fixture::ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    fixture::ExpectArgumentsCase(InfoPath(), c, scratch.path() / "work");
-    EXPECT_TRUE(fixture::FilesIn(scratch.path() / "work").empty()) << "nothing is written";
+    fixture::ExpectArgumentsCase(InfoPath(), c, area.work());
+    EXPECT_TRUE(fixture::FilesIn(area.work()).empty()) << "nothing is written";
+  }
+}
+
+TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
+  area.PutImage(fixture::BuildDisk(EmptyDisk(0x10)), "-disk.d88");
+  const fixture::ArgumentsCase cases[] = {
+      {"without --, an option", {"-disk.d88"}, 1, "",
+       "d88info: unknown option -disk.d88\nUsage: d88info [--json] [--] IMAGE\n"},
+      {"the listing", {"--", "-disk.d88"}, 0, "Image -disk.d88: ", ""},
+      {"the JSON", {"--json", "--", "-disk.d88"}, 0, "{\n  \"image\": \"-disk.d88\"", ""},
+  };
+  for (const fixture::ArgumentsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::ExpectArgumentsCase(InfoPath(), c, area.in());
   }
 }
 

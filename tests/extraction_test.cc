@@ -41,17 +41,13 @@ struct Outcome {
 
 class ExtractionTest : public ::testing::Test {
  protected:
-  ExtractionTest() {
-    std::filesystem::create_directory(in());
-    std::filesystem::create_directory(work());
-  }
-  std::filesystem::path in() const { return scratch.path() / "in"; }
-  std::filesystem::path work() const { return scratch.path() / "work"; }
+  std::filesystem::path in() const { return area.in(); }
+  std::filesystem::path work() const { return area.work(); }
 
   Outcome Cut(const Disk& disk, const fixture::RunOptions& options = {}) {
-    fixture::WriteFile((in() / "disk.d88").string(), fixture::BuildDisk(disk));
+    const std::string image = area.PutImage(fixture::BuildDisk(disk));
     Outcome outcome;
-    outcome.run = fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, work(), options);
+    outcome.run = fixture::RunTool({fixture::ToolPath(), image}, work(), options);
     for (const std::string& name : fixture::FilesIn(work())) {
       // A directory in the way is listed, with no contents.
       if (std::filesystem::is_directory(work() / name)) {
@@ -63,7 +59,7 @@ class ExtractionTest : public ::testing::Test {
     return outcome;
   }
 
-  fixture::ScratchDir scratch;
+  fixture::WorkArea area;
 };
 
 TEST_F(ExtractionTest, ACompleteDiskGivesSixFilesOnEitherEdition) {
@@ -110,11 +106,8 @@ TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
   const Files complete = CompleteFiles();
   for (const fixture::DamageCase& c : fixture::DamageCases()) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(work());
-    std::filesystem::create_directory(work());
-    Disk disk = fixture::LayoutDisk(c.edition);
-    c.damage(disk, c.edition);
-    const Outcome outcome = Cut(disk);
+    area.ClearWork();
+    const Outcome outcome = Cut(fixture::DamagedDisk(c));
 
     Files expected;
     for (const std::string& name : c.cut) {

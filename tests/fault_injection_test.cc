@@ -91,6 +91,22 @@ std::vector<Call> CallsAfterOpen(const std::string& log, const std::string& imag
   return calls;
 }
 
+// The number, among the calls of its name, of the last call in strace's log
+// that starts as `call` does ("close(1" for the close of standard output),
+// or 0 when there is none.
+int LastOrdinalOf(const std::string& log, const std::string& call) {
+  std::ifstream in(log);
+  const std::string name = call.substr(0, call.find('('));
+  int seen = 0;
+  int found = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(name + "(", 0) != 0) continue;
+    ++seen;
+    if (line.rfind(call, 0) == 0) found = seen;
+  }
+  return found;
+}
+
 const char* const kOldFiles[] = {"PROG", "DATA", "MUS01"};
 
 Bytes OldBytes(const std::string& name) {
@@ -104,17 +120,16 @@ class FaultInjectionTest : public ::testing::Test {
     strace = FindOnPath("strace");
     ASSERT_FALSE(strace.empty()) << "strace is needed: scripts/install-deps installs it";
     if (fixture::ToolIsWindowsBuild()) GTEST_SKIP() << "system calls of a Linux build";
-    std::filesystem::create_directory(scratch.path() / "in");
     WriteImage(fixture::LayoutDisk(fixture::Edition::k2DD));
   }
 
-  void WriteImage(const fixture::Disk& disk) {
-    ASSERT_TRUE(fixture::WriteFile(scratch / "in/disk.d88", fixture::BuildDisk(disk)));
-  }
+  void WriteImage(const fixture::Disk& disk) { area.PutImage(fixture::BuildDisk(disk)); }
+
+  std::string Log(const char* name) const { return (area.root() / name).string(); }
 
   // The calls of a clean run after the image opens.
   std::vector<Call> CleanRunCalls() {
-    const std::string log = scratch / "clean.log";
+    const std::string log = Log("clean.log");
     const fixture::ToolRun clean = Run({"-o", log}, FreshWork());
     EXPECT_EQ(clean.exitCode, 0) << clean.err;
     return CallsAfterOpen(log, "../in/disk.d88");
@@ -122,11 +137,11 @@ class FaultInjectionTest : public ::testing::Test {
 
   // A fresh work directory holding the older PROG, DATA and MUS01.
   std::filesystem::path FreshWork() {
-    const std::filesystem::path work = scratch.path() / "work";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directory(work);
-    for (const char* name : kOldFiles) fixture::WriteFile((work / name).string(), OldBytes(name));
-    return work;
+    area.ClearWork();
+    for (const char* name : kOldFiles) {
+      fixture::WriteFile((area.work() / name).string(), OldBytes(name));
+    }
+    return area.work();
   }
 
   fixture::ToolRun Run(const std::vector<std::string>& straceArguments,
@@ -145,7 +160,7 @@ class FaultInjectionTest : public ::testing::Test {
   }
 
   std::string strace;
-  fixture::ScratchDir scratch;
+  fixture::WorkArea area;
 };
 
 std::string Cutting() {
@@ -349,14 +364,13 @@ TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMa
 // report stops where the host failed.
 TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
   WriteImage(FullDisk());
-  const std::filesystem::path work = scratch.path() / "work";
-  std::filesystem::create_directory(work);
+  const std::filesystem::path work = area.work();
   for (const bool asJson : {false, true}) {
     SCOPED_TRACE(asJson ? "JSON" : "listing");
     std::vector<std::string> command = {D88INFO_BUILT};
     if (asJson) command.push_back("--json");
     command.push_back("../in/disk.d88");
-    const std::string log = scratch / "info.log";
+    const std::string log = Log("info.log");
     const fixture::ToolRun clean = RunUnderStrace({"-o", log}, command, work);
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
     int lastRead = 0;
@@ -373,6 +387,31 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
     EXPECT_EQ(run.out.rfind(asJson ? "{\n  \"image\"" : "Image ../in/disk.d88: ", 0), 0u)
         << "the read failed while the tracks were written";
     EXPECT_LT(run.out.size(), clean.out.size());
+  }
+}
+
+// A close of standard output can be where a write is found lost (on a
+// network file system, say): d88info closes it, and tells a failure.
+TEST_F(FaultInjectionTest, D88infoTellsAStandardOutputThatFailsToClose) {
+  const std::filesystem::path work = area.work();
+  for (const bool asJson : {false, true}) {
+    SCOPED_TRACE(asJson ? "JSON" : "listing");
+    std::vector<std::string> command = {D88INFO_BUILT};
+    if (asJson) command.push_back("--json");
+    command.push_back("../in/disk.d88");
+    fixture::RunOptions toFile;
+    toFile.standardOutput = Log("info.out");
+    const std::string log = Log("info.log");
+    const fixture::ToolRun clean = RunUnderStrace({"-o", log}, command, work, toFile);
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    const int close = LastOrdinalOf(log, "close(1");
+    ASSERT_GT(close, 0) << "standard output is closed";
+
+    const fixture::ToolRun run = RunUnderStrace(
+        {"-o", "/dev/null", "-e", "inject=close:error=EIO:when=" + std::to_string(close)}, command,
+        work, toFile);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "d88info: cannot write standard output: Input/output error\n");
   }
 }
 

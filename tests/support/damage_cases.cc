@@ -16,6 +16,12 @@ Bytes ZeroFrom(Bytes bytes, std::size_t from) {
 
 }  // namespace
 
+Disk DamagedDisk(const DamageCase& c) {
+  Disk disk = LayoutDisk(c.edition);
+  c.damage(disk, c.edition);
+  return disk;
+}
+
 std::vector<DamageCase> DamageCases() {
   const std::map<std::string, Bytes> complete = LayoutFiles();
   const std::vector<std::string>& kAllFiles = kLayoutFileNames;

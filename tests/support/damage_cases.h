@@ -24,6 +24,9 @@ struct DamageCase {
 
 std::vector<DamageCase> DamageCases();
 
+// The complete disk of the case's edition, damaged as the case says.
+Disk DamagedDisk(const DamageCase& c);
+
 }  // namespace fixture
 
 #endif  // D88CUT_TESTS_SUPPORT_DAMAGE_CASES_H_

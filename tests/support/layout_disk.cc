@@ -24,6 +24,13 @@ Disk LayoutDisk(Edition edition) {
   return disk;
 }
 
+Disk EmptyDisk(std::uint8_t media, const std::string& name) {
+  Disk disk;
+  disk.mediaType = media;
+  disk.name = name;
+  return disk;
+}
+
 Disk WideTrackDisk(int records) {
   Disk disk;
   disk.name = "WIDE TRACKS";

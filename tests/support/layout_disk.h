@@ -35,6 +35,9 @@ constexpr int kLayoutSectorSize = 1024;
 // layout track and R, so both editions hold the same files.
 Disk LayoutDisk(Edition edition);
 
+// A disk of media type media (0x00 2D, 0x10 2DD, ...) with no track at all.
+Disk EmptyDisk(std::uint8_t media, const std::string& name = "");
+
 // The sector R of a layout track in disk, or null.
 Sector* FindSector(Disk& disk, const LayoutTrack& track, Edition edition, int r);
 

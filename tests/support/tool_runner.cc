@@ -2,6 +2,8 @@
 // control its working directory, its streams and its resource limits.
 #include "tests/support/tool_runner.h"
 
+#include "tests/support/d88_writer.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,10 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace fixture {
 namespace {
@@ -43,12 +45,12 @@ std::string FromConsole(std::string text) {
 }  // namespace
 
 ScratchDir::ScratchDir() {
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (;;) {
-    root = std::filesystem::temp_directory_path() / ("d88cut-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(root)) break;
+  std::string pattern = (std::filesystem::temp_directory_path() / "d88cut-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("d88cut tests: no scratch directory can be made");
+    std::abort();
   }
+  root = pattern;
 }
 
 ScratchDir::~ScratchDir() {
@@ -61,6 +63,25 @@ ScratchDir::~ScratchDir() {
                                  std::filesystem::perm_options::add, ignored);
   }
   std::filesystem::remove_all(root, ignored);
+}
+
+WorkArea::WorkArea() {
+  std::filesystem::create_directory(in());
+  std::filesystem::create_directory(work());
+}
+
+std::string WorkArea::PutImage(const std::vector<std::uint8_t>& image,
+                               const std::string& name) const {
+  if (!WriteFile((in() / name).string(), image)) {
+    std::perror("d88cut tests: an image cannot be written");
+    std::abort();
+  }
+  return "../in/" + name;
+}
+
+void WorkArea::ClearWork() const {
+  std::filesystem::remove_all(work());
+  std::filesystem::create_directory(work());
 }
 
 std::string ToolPath() { return Environment("D88CUT_TOOL"); }

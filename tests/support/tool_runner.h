@@ -8,6 +8,7 @@
 #ifndef D88CUT_TESTS_SUPPORT_TOOL_RUNNER_H_
 #define D88CUT_TESTS_SUPPORT_TOOL_RUNNER_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,8 +16,8 @@
 
 namespace fixture {
 
-// A directory of its own under the system's temporary directory, removed
-// with everything in it when the object goes.
+// A directory of its own under the system's temporary directory, named by
+// the system (mkdtemp), removed with everything in it when the object goes.
 class ScratchDir {
  public:
   ScratchDir();
@@ -28,6 +29,26 @@ class ScratchDir {
 
  private:
   std::filesystem::path root;
+};
+
+// A scratch directory with in/ for the images and work/ where the tools
+// run, so that what a run leaves in work/ is all it wrote.
+class WorkArea {
+ public:
+  WorkArea();
+  const std::filesystem::path& root() const { return scratch.path(); }
+  std::filesystem::path in() const { return root() / "in"; }
+  std::filesystem::path work() const { return root() / "work"; }
+
+  // Writes image as in/name and returns its path as seen from work/.
+  std::string PutImage(const std::vector<std::uint8_t>& image,
+                       const std::string& name = "disk.d88") const;
+
+  // Empties work/.
+  void ClearWork() const;
+
+ private:
+  ScratchDir scratch;
 };
 
 struct ToolRun {
