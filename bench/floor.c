@@ -36,7 +36,7 @@ enum {
   kTrackTableOffset = 0x20,
   kTrackCount = 164,
   kRecordHeaderSize = 16,
-  kSectorSize = 1024, /* N = 3 */
+  kSectorSize = 1024,                                  /* N = 3 */
   kWindowSize = 5 * (kRecordHeaderSize + kSectorSize), /* a track of R 1 to 5 */
   kBufferSize = 8192
 };

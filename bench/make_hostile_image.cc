@@ -41,8 +41,9 @@ int main(int argc, char* argv[]) {
     const long disks = Number(argv[2]);
     const long bytes = Number(argv[3]);
     if (disks < 1 || disks > 64 || bytes < 704 || bytes > (1L << 26)) return Usage(argv[0]);
-    image = disks == 1 ? fixture::OneRunDisk(static_cast<std::size_t>(bytes))
-                       : fixture::OneRunImage(static_cast<int>(disks), static_cast<std::size_t>(bytes));
+    image = disks == 1
+                ? fixture::OneRunDisk(static_cast<std::size_t>(bytes))
+                : fixture::OneRunImage(static_cast<int>(disks), static_cast<std::size_t>(bytes));
     path = argv[4];
   } else {
     return Usage(argv[0]);

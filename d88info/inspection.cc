@@ -121,8 +121,8 @@ std::string Escaped(const std::string& text) {
     std::size_t length = Utf8Length(text, i);
     // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
     const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    const bool plain = length > 1 || (length == 1 && byte >= 0x20 && byte != 0x7F &&
-                                      byte != '"' && byte != '\\');
+    const bool plain =
+        length > 1 || (length == 1 && byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\');
     if (plain && !c1) {
       out.append(text, i, length);
     } else {

@@ -163,9 +163,8 @@ Json PlanJson(const ImageReport& report) {
       const SectorAddress& at = file.read.missing;
       missing = {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}};
     }
-    files.push_back({{"name", file.name},
-                     {"outcome", OutcomeWords(file.read.outcome)},
-                     {"missing", missing}});
+    files.push_back(
+        {{"name", file.name}, {"outcome", OutcomeWords(file.read.outcome)}, {"missing", missing}});
   }
   return {{"media_name", MediaName(report.firstMedia)}, {"files", std::move(files)}};
 }

@@ -44,8 +44,7 @@ std::string Distinct(std::vector<int> values) {
 }
 
 bool AllEqual(const std::vector<int>& values) {
-  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<int>()) ==
-         values.end();
+  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<int>()) == values.end();
 }
 
 std::string NameLine(const std::string& name) {

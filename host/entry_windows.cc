@@ -11,7 +11,8 @@ namespace {
 std::string Utf8(const wchar_t* wide) {
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
   std::string utf8(length > 0 ? static_cast<std::size_t>(length) : 1, '\0');
-  if (length > 0) (void)WideCharToMultiByte(CP_UTF8, 0, wide, -1, &utf8[0], length, nullptr, nullptr);
+  if (length > 0)
+    (void)WideCharToMultiByte(CP_UTF8, 0, wide, -1, &utf8[0], length, nullptr, nullptr);
   utf8.resize(utf8.size() - 1);
   return utf8;
 }

@@ -20,9 +20,8 @@ SeekResult Seek(std::FILE* file, std::int64_t offset, int origin) {
 std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size) {
   const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
   std::wstring wide(wideLength > 0 ? static_cast<std::size_t>(wideLength) : 1, L'\0');
-  if (wideLength <= 0 ||
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0], wideLength) !=
-          wideLength) {
+  if (wideLength <= 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0],
+                                             wideLength) != wideLength) {
     errno = EILSEQ;  // no file has a name that is not UTF-8 here
     return nullptr;
   }

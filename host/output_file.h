@@ -16,8 +16,8 @@ using HostFile = std::intptr_t;
 constexpr HostFile kNoHostFile = -1;
 
 struct CreatedFile {
-  HostFile file;  // kNoHostFile when the create failed
-  Status status;  // why it failed
+  HostFile file;   // kNoHostFile when the create failed
+  Status status;   // why it failed
   bool nameTaken;  // it failed because a file of that name exists
 };
 

@@ -8,9 +8,7 @@ namespace {
 
 HANDLE AsHandle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
 
-Status LastError(Failed failed) {
-  return {failed, static_cast<int>(GetLastError()), true};
-}
+Status LastError(Failed failed) { return {failed, static_cast<int>(GetLastError()), true}; }
 
 }  // namespace
 

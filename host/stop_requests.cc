@@ -1,7 +1,7 @@
+#include "host/stop_requests.h"
+
 #include <csignal>
 #include <cstring>
-
-#include "host/stop_requests.h"
 
 namespace {
 

@@ -168,8 +168,7 @@ TEST_F(D88infoTest, TheJsonTellsEveryDiskAndWhenD88cutWouldCutNothing) {
        }},
       {"a path that is no UTF-8 comes out with U+FFFD",
        [] { return fixture::BuildDisk(EmptyDisk(0x10)); },
-       [](const json& d) { EXPECT_EQ(d["image"], "../in/disk\xEF\xBF\xBD.d88"); },
-       "disk\xFF.d88"},
+       [](const json& d) { EXPECT_EQ(d["image"], "../in/disk\xEF\xBF\xBD.d88"); }, "disk\xFF.d88"},
   };
   for (const JsonCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,8 +223,8 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        {"  track   0 at 688: no records; its first header counts 0 sectors\n"}},
       {"a header counting 0 sectors that ends the track",
        [] {
-         Disk disk = WithTrack(0, {fixture::MakeSector(0, 0, 1, 1, 256, 1),
-                                   fixture::MakeSector(0, 0, 2, 1, 256, 2)});
+         Disk disk = WithTrack(
+             0, {fixture::MakeSector(0, 0, 1, 1, 256, 1), fixture::MakeSector(0, 0, 2, 1, 256, 2)});
          disk.tracks[0][1].countField = 0;
          return fixture::BuildDisk(disk);
        },
@@ -302,7 +301,8 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        [] { return Bytes(100, 0); },
        {"Image ../in/disk.d88: 100 bytes, 0 disks\n",
         "d88cut cuts nothing: the file holds no whole disk.\n"}},
-      {"an empty file, with its size", [] { return Bytes(); },
+      {"an empty file, with its size",
+       [] { return Bytes(); },
        {"Image ../in/disk.d88: 0 bytes, 0 disks\n"}},
       {"a path's control characters are escaped as a disk name's are",
        [] { return fixture::BuildDisk(EmptyDisk(0x10, "\x1B[2J")); },
@@ -363,7 +363,8 @@ TEST_F(D88infoTest, ThePlanIsWhatD88cutDoesOnEveryDamagedDisk) {
     const Foretold told = FromPlan(document["plan"]);
 
     area.ClearWork();
-    const fixture::ToolRun cut = fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, area.work());
+    const fixture::ToolRun cut =
+        fixture::RunTool({fixture::ToolPath(), "../in/disk.d88"}, area.work());
     EXPECT_EQ(cut.exitCode, 0);
     EXPECT_EQ(cut.out, told.out);
     EXPECT_EQ(cut.err, told.err);
@@ -389,7 +390,8 @@ TEST_F(D88infoTest, TheReportsStayBoundedOnImagesWhoseTracksShareOneRunOfRecords
   constexpr std::size_t kOutputBound = 16u << 20;
   const HostileCase cases[] = {
       {"1 MiB: one disk whose 164 tracks all start at one run of 65,535 records",
-       [] { return fixture::OneRunDisk(1u << 20); }, "(more than 4096 records; R 0, 1, 2, 3, 4, 5, 6, 7 and 8 more)"},
+       [] { return fixture::OneRunDisk(1u << 20); },
+       "(more than 4096 records; R 0, 1, 2, 3, 4, 5, 6, 7 and 8 more)"},
       {"4 MiB: 64 disks whose tracks start a record apart in runs that run on",
        [] { return fixture::OneRunImage(64, 1u << 16); },
        ": not read: d88info reads at most 1048576 records of an image\n"},
@@ -471,7 +473,10 @@ TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
        0,
        "{\n  \"image\": \"../in/disk.d88\"",
        ""},
-      {"after --, --json is a path", {"--", "--json"}, 1, "",
+      {"after --, --json is a path",
+       {"--", "--json"},
+       1,
+       "",
        "d88info: cannot open --json: No such file or directory\n"},
   };
   for (const fixture::ArgumentsCase& c : cases) {
@@ -484,7 +489,10 @@ TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
 TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
   area.PutImage(fixture::BuildDisk(EmptyDisk(0x10)), "-disk.d88");
   const fixture::ArgumentsCase cases[] = {
-      {"without --, an option", {"-disk.d88"}, 1, "",
+      {"without --, an option",
+       {"-disk.d88"},
+       1,
+       "",
        "d88info: unknown option -disk.d88\nUsage: d88info [--json] [--] IMAGE\n"},
       {"the listing", {"--", "-disk.d88"}, 0, "Image -disk.d88: ", ""},
       {"the JSON", {"--json", "--", "-disk.d88"}, 0, "{\n  \"image\": \"-disk.d88\"", ""},

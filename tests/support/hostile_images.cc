@@ -10,11 +10,11 @@ namespace {
 // record whose index equals its count less one), save for counts that wrap
 // to 0 or 1, which a run of under 65,535 records never reaches.
 void PutRecord(Bytes& out, std::size_t at, std::size_t i) {
-  out[at + 0] = static_cast<std::uint8_t>(i);        // C
-  out[at + 1] = static_cast<std::uint8_t>(i >> 3);   // H
-  out[at + 2] = static_cast<std::uint8_t>(i >> 8);   // R
-  out[at + 3] = static_cast<std::uint8_t>(i % 9);    // N: 0 to 8, all of them odd here
-  const std::size_t count = 65535 - i % 65533;       // never 0 or 1
+  out[at + 0] = static_cast<std::uint8_t>(i);       // C
+  out[at + 1] = static_cast<std::uint8_t>(i >> 3);  // H
+  out[at + 2] = static_cast<std::uint8_t>(i >> 8);  // R
+  out[at + 3] = static_cast<std::uint8_t>(i % 9);   // N: 0 to 8, all of them odd here
+  const std::size_t count = 65535 - i % 65533;      // never 0 or 1
   out[at + 4] = static_cast<std::uint8_t>(count);
   out[at + 5] = static_cast<std::uint8_t>(count >> 8);
   out[at + 14] = 0;  // no data

@@ -2,8 +2,6 @@
 // control its working directory, its streams and its resource limits.
 #include "tests/support/tool_runner.h"
 
-#include "tests/support/d88_writer.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "tests/support/d88_writer.h"
 
 namespace fixture {
 namespace {
