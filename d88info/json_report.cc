@@ -108,8 +108,16 @@ std::string Hex(const std::string& bytes) {
 }
 
 Json RecordJson(const SectorRecord& record) {
-  return {{"c", record.c}, {"h", record.h},         {"r", record.r},
-          {"n", record.n}, {"count", record.count}, {"size", record.size}};
+  return {{"c", record.c},
+          {"h", record.h},
+          {"r", record.r},
+          {"n", record.n},
+          {"count", record.count},
+          {"density", record.density},
+          {"deleted", record.deleted},
+          {"status", record.status},
+          {"marks", MarkWords(record.deleted, record.status).c_str()},
+          {"size", record.size}};
 }
 
 void PutTrack(Writer& out, int depth, const TrackReport& track) {
@@ -163,8 +171,19 @@ Json PlanJson(const ImageReport& report) {
       const SectorAddress& at = file.read.missing;
       missing = {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}};
     }
-    files.push_back(
-        {{"name", file.name}, {"outcome", OutcomeWords(file.read.outcome)}, {"missing", missing}});
+    Json marked = Json::array();
+    for (int i = 0; i < file.read.markedCount; ++i) {
+      const MarkedSector& sector = file.read.marked[i];
+      marked.push_back({{"track", sector.at.track},
+                        {"c", sector.at.c},
+                        {"h", sector.at.h},
+                        {"r", sector.at.r},
+                        {"marks", MarkWords(sector.deleted, sector.status).c_str()}});
+    }
+    files.push_back({{"name", file.name},
+                     {"outcome", OutcomeWords(file.read.outcome)},
+                     {"missing", missing},
+                     {"marked", std::move(marked)}});
   }
   return {{"media_name", MediaName(report.firstMedia)}, {"files", std::move(files)}};
 }

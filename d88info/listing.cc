@@ -14,8 +14,9 @@ namespace {
 // first kRecordsShown of its R values.
 constexpr std::size_t kRecordsListed = 32;
 constexpr std::size_t kRecordsShown = 8;
-// Of a list of distinct values (C, H, N, sizes, counts), this many are
-// spelled out; a hostile track could have thousands.
+// Of a list of distinct values (C, H, N, sizes, counts), and of a track's
+// marked records, this many are spelled out; a hostile track could have
+// thousands.
 constexpr std::size_t kValuesShown = 8;
 
 template <typename T>
@@ -81,6 +82,40 @@ std::string RecordsLine(const TrackReport& track) {
   return line;
 }
 
+// The density byte in words: nothing for double density (MFM), the norm.
+std::string DensityWords(int density) {
+  if (density == d88::kDensityDouble) return "";
+  if (density == d88::kDensitySingle) return "FM";
+  return "density 0x" + HexByte(static_cast<unsigned>(density));
+}
+
+bool AllFm(const TrackReport& track) {
+  return !track.records.empty() &&
+         std::all_of(track.records.begin(), track.records.end(), [](const SectorRecord& record) {
+           return record.density == d88::kDensitySingle;
+         });
+}
+
+// "R 3: data CRC error; R 4: FM, deleted data": each record whose header
+// gives words, the density's first. Empty when there is none.
+std::string MarkedRecordsNote(const TrackReport& track, bool allFm) {
+  std::string note;
+  std::size_t marked = 0;
+  for (const SectorRecord& record : track.records) {
+    std::string words = allFm ? "" : DensityWords(record.density);
+    const std::string marks = MarkWords(record.deleted, record.status).c_str();
+    if (!marks.empty()) words += (words.empty() ? "" : ", ") + marks;
+    if (words.empty()) continue;
+    if (marked++ < kValuesShown) {
+      note += (note.empty() ? "" : "; ") + ("R " + Text(record.r) + ": " + words);
+    }
+  }
+  if (marked > kValuesShown) {
+    note += "; and " + Text(marked - kValuesShown) + " more marked records";
+  }
+  return note;
+}
+
 // What stands out on a present track, in words.
 std::vector<std::string> TrackNotes(const TrackReport& track) {
   std::vector<std::string> notes;
@@ -116,6 +151,10 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
                                           : "a header counting 0 sectors ends it");
   }
   if (track.fileEndsInside) notes.push_back("the file ends inside this track");
+  const bool allFm = AllFm(track);
+  if (allFm) notes.push_back("FM");
+  const std::string marked = MarkedRecordsNote(track, allFm);
+  if (!marked.empty()) notes.push_back(marked);
   return notes;
 }
 
@@ -155,7 +194,11 @@ std::string PlanLines(const ImageReport& report) {
   }
   std::string out = "What d88cut cuts from disk 0 (" + MediaName(report.firstMedia) + "):\n";
   for (const PlannedFileReport& file : report.plan.files) {
-    out += "  " + PadRight(file.name, 6) + " " + VerdictWords(file.read).c_str() + "\n";
+    out += "  " + PadRight(file.name, 6) + " " + VerdictWords(file.read).c_str();
+    for (int i = 0; i < file.read.markedCount; ++i) {
+      out += std::string("; ") + MarkedSectorWords(file.read.marked[i]).c_str();
+    }
+    out += "\n";
   }
   return out;
 }

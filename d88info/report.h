@@ -22,9 +22,11 @@ Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSi
 // The JSON document:
 //   {"image", "disks": [{"index", "offset", "name", "name_hex", "media",
 //   "media_name", "size", "tracks": [{"index", "offset", "records": [{"c",
-//   "h", "r", "n", "count", "size"}]}]}], "plan": null or {"media_name",
-//   "files": [{"name", "outcome", "missing": null or {"track", "c", "h",
-//   "r"}}]}}
+//   "h", "r", "n", "count", "density", "deleted", "status", "marks",
+//   "size"}], "unlisted_records", "all_counted"}]}], "plan": null or
+//   {"media_name", "files": [{"name", "outcome", "missing": null or
+//   {"track", "c", "h", "r"}, "marked": [{"track", "c", "h", "r",
+//   "marks"}]}]}}
 //
 // It is handed to sink a piece at a time, and each track is read through
 // tracks as the document comes to it, so that no track of thousands of

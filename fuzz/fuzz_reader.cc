@@ -52,14 +52,21 @@ void CheckReadSector(D88Image& image, int track, int c, int h, int r, int n, int
 
 void CheckReadSectors(D88Image& image, int track, int c, int h, int r, int n, int length) {
   std::vector<unsigned char> destination(static_cast<std::size_t>(length > 0 ? length : 0));
-  const int got = image.ReadSectors(track, c, h, r, n, destination.data(), length);
+  int copied = 0;
+  const int got = image.ReadSectors(track, c, h, r, n, destination.data(), length, &copied);
   if (length <= 0 || n < 0 || n > 23) {
     Require(got == 0, "ReadSectors of nothing reads nothing");
+    Require(image.RunSectorCount() == 0, "a run of nothing copies from no sector");
     return;
   }
   const int chunk = 128 << n;
   Require(got >= 0 && got <= length, "ReadSectors returns at most the length");
   Require(got == length || got % chunk == 0, "ReadSectors returns whole chunks or the length");
+  // Every sector delivered was copied from, and a short one after them only
+  // when it copied some bytes.
+  const int whole = (got + chunk - 1) / chunk;
+  Require(image.RunSectorCount() == whole + (copied > got ? 1 : 0),
+          "the run accounts for each sector it copied from");
 }
 
 // Lists a track's IDs, then reads every sector listed, alone and as a run.

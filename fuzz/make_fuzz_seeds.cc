@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/d88_writer.h"
+#include "tests/support/damage_cases.h"
 #include "tests/support/hostile_images.h"
 #include "tests/support/layout_disk.h"
 
@@ -146,6 +147,24 @@ std::vector<Seed> Seeds() {
   };
 }
 
+// The disks whose planned sectors carry the disk's own marks (CRC errors,
+// deleted data), one seed each.
+std::vector<Seed> MarkedSeeds() {
+  static const std::vector<fixture::DamageCase> cases = fixture::MarkedCases();
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (std::size_t i = 0; i < cases.size(); ++i) n.push_back("marked-" + std::to_string(i));
+    return n;
+  }();
+  std::vector<Seed> seeds;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const fixture::DamageCase* c = &cases[i];
+    seeds.push_back(
+        {names[i].c_str(), [c] { return fixture::BuildDisk(fixture::DamagedDisk(*c)); }});
+  }
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -153,7 +172,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "Usage: %s directory\n", argv[0]);
     return 1;
   }
-  for (const Seed& seed : Seeds()) {
+  std::vector<Seed> seeds = Seeds();
+  for (Seed& seed : MarkedSeeds()) seeds.push_back(std::move(seed));
+  for (const Seed& seed : seeds) {
     const std::string path = std::string(argv[1]) + "/" + seed.name + ".d88";
     if (!fixture::WriteFile(path, seed.build())) {
       std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());

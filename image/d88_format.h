@@ -20,12 +20,19 @@
 //   0x02    1   R, record (sector number) of the ID field
 //   0x03    1   N, size code: nominal data length is 128 << N
 //   0x04    2   number of sectors in this track (repeated in every header)
-//   0x06    8   density, deleted mark, controller status, reserved (unused here)
+//   0x06    1   density: 0x00 double (MFM), 0x40 single (FM)
+//   0x07    1   deleted mark: 0x00 normal, 0x10 written with a deleted-data mark
+//   0x08    1   status the floppy controller gave when the disk was imaged:
+//               0x00 normal, 0x10 deleted data, 0xA0 ID CRC error,
+//               0xB0 data CRC error, 0xE0 no ID address mark,
+//               0xF0 no data address mark
+//   0x09    5   reserved (unused here)
 //   0x0E    2   size of the data that follows this header
 //
-// followed at once by the sector's data. Records are not ordered by R, and
-// C and H are whatever the medium carried, so a sector is found by comparing
-// its full ID record by record. All integers are unsigned little-endian.
+// followed at once by the sector's data. The density, mark and status bytes
+// describe the sector; they do not change how it is found or read. Records are not ordered by R,
+// and C and H are whatever the medium carried, so a sector is found by comparing its full ID record
+// by record. All integers are unsigned little-endian.
 #ifndef D88CUT_IMAGE_D88_FORMAT_H_
 #define D88CUT_IMAGE_D88_FORMAT_H_
 
@@ -50,11 +57,35 @@ constexpr int kSectorHOffset = 0x01;
 constexpr int kSectorROffset = 0x02;
 constexpr int kSectorNOffset = 0x03;
 constexpr int kSectorCountOffset = 0x04;  // sectors in this track
+constexpr int kSectorDensityOffset = 0x06;
+constexpr int kSectorDeletedOffset = 0x07;
+constexpr int kSectorStatusOffset = 0x08;
 constexpr int kSectorDataSizeOffset = 0x0E;
 
 constexpr int kMedia2D = 0x00;
 constexpr int kMedia2DD = 0x10;
 constexpr int kMedia2HD = 0x20;  // high density: listed, never cut from
+
+constexpr int kDensityDouble = 0x00;  // MFM
+constexpr int kDensitySingle = 0x40;  // FM
+
+constexpr int kDeletedNone = 0x00;
+constexpr int kDeletedData = 0x10;  // the sector carries a deleted-data address mark
+
+// The status codes of the controller BIOS that the format comes from.
+constexpr int kStatusNormal = 0x00;
+constexpr int kStatusDeletedData = 0x10;
+constexpr int kStatusIdCrcError = 0xA0;
+constexpr int kStatusDataCrcError = 0xB0;
+constexpr int kStatusNoIdMark = 0xE0;    // no ID address mark
+constexpr int kStatusNoDataMark = 0xF0;  // no data address mark
+
+// Whether a header's deleted mark or status says the sector is not plain
+// data read cleanly: what the tools call a marked sector. Density is no
+// such doubt.
+constexpr bool IsMarked(int deleted, int status) {
+  return deleted != kDeletedNone || status != kStatusNormal;
+}
 
 constexpr int kSectorLengthBase = 128;  // a sector of size code N holds 128 << N bytes
 constexpr int kMaxSizeCode = 23;        // 128 << 24 no longer fits a positive int32

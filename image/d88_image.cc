@@ -70,7 +70,9 @@ D88Image::D88Image() noexcept
       diskName(),
       fileSize(-1),
       hostErrorCount(0),
-      hostError(0) {}
+      hostError(0),
+      runSectorCount(0),
+      runSectors() {}
 
 D88Image::~D88Image() { CloseFile(); }
 
@@ -326,8 +328,10 @@ int D88Image::ReadRecordData(RecordScan* scan, unsigned char* destination, int c
   return held + ReadUpTo(destination + held, count - held);
 }
 
-int D88Image::ReadSector(int track, int c, int h, int r, int n, unsigned char* destination,
-                         int maximum) {
+// ReadSector's work, which also copies the header of the sector it found
+// into header (when not null).
+int D88Image::FindAndCopy(int track, int c, int h, int r, int n, unsigned char* destination,
+                          int maximum, unsigned char* header) {
   // Size codes past 23 have no nominal length in an int; they are not read
   // alone either, so that both reads accept the same sectors.
   if (maximum <= 0 || n < 0 || n > d88::kMaxSizeCode) return 0;
@@ -335,10 +339,16 @@ int D88Image::ReadSector(int track, int c, int h, int r, int n, unsigned char* d
   if (!StartScan(track, &scan)) return 0;
   for (bool more = FirstRecord(&scan); more; more = NextRecord(&scan)) {
     if (IdMatches(scan.header, c, h, r, n)) {
+      if (header != nullptr) std::memcpy(header, scan.header, d88::kSectorHeaderSize);
       return ReadRecordData(&scan, destination, std::min<int>(DataSize(scan.header), maximum));
     }
   }
   return 0;
+}
+
+int D88Image::ReadSector(int track, int c, int h, int r, int n, unsigned char* destination,
+                         int maximum) {
+  return FindAndCopy(track, c, h, r, n, destination, maximum, nullptr);
 }
 
 SectorAddress D88Image::NextSector(const SectorAddress& at) const {
@@ -353,12 +363,15 @@ int D88Image::ReadSectors(int track, int c, int h, int r, int n, unsigned char* 
                           int length, int* copied) {
   int delivered = 0;
   int got = 0;
+  runSectorCount = 0;
   if (length > 0 && n >= 0 && n <= d88::kMaxSizeCode) {
     int chunk = d88::kSectorLengthBase << n;
     SectorAddress at{track, c, h, r};
+    unsigned char header[d88::kSectorHeaderSize];
     while (delivered < length) {
       chunk = std::min(chunk, length - delivered);
-      got = ReadSector(at.track, at.c, at.h, at.r, n, destination + delivered, chunk);
+      got = FindAndCopy(at.track, at.c, at.h, at.r, n, destination + delivered, chunk, header);
+      if (got > 0) NoteRunSector(at, header);
       if (got < chunk) break;
       delivered += chunk;
       got = 0;
@@ -367,6 +380,20 @@ int D88Image::ReadSectors(int track, int c, int h, int r, int n, unsigned char* 
   }
   if (copied != nullptr) *copied = delivered + got;
   return delivered;
+}
+
+void D88Image::NoteRunSector(const SectorAddress& at, const unsigned char* header) {
+  if (runSectorCount < kRunSectorsKept) {
+    runSectors[runSectorCount] = {at, header[d88::kSectorDensityOffset],
+                                  header[d88::kSectorDeletedOffset],
+                                  header[d88::kSectorStatusOffset]};
+  }
+  if (runSectorCount < INT32_MAX) ++runSectorCount;
+}
+
+RunSector D88Image::RunSectorAt(int i) const {
+  if (i < 0 || i >= runSectorCount || i >= kRunSectorsKept) return RunSector{};
+  return runSectors[i];
 }
 
 int D88Image::ReadTrackIds(int track, unsigned char* destination, int capacity) {
@@ -397,6 +424,9 @@ int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacit
                                scan.header[d88::kSectorROffset],
                                scan.header[d88::kSectorNOffset],
                                SectorCount(scan.header),
+                               scan.header[d88::kSectorDensityOffset],
+                               scan.header[d88::kSectorDeletedOffset],
+                               scan.header[d88::kSectorStatusOffset],
                                DataSize(scan.header)};
     }
   }

@@ -34,8 +34,23 @@ struct SectorRecord {
   std::uint8_t r;
   std::uint8_t n;
   std::uint16_t count;  // the header's number of sectors in the track
-  std::uint16_t size;   // the header's size of the data that follows
+  std::uint8_t density;
+  std::uint8_t deleted;  // the deleted mark
+  std::uint8_t status;   // the controller's status
+  std::uint16_t size;    // the header's size of the data that follows
 };
+
+// A sector that a run copied bytes from, with the bytes its header gives
+// for what the controller saw when the disk was imaged.
+struct RunSector {
+  SectorAddress at;
+  std::uint8_t density;
+  std::uint8_t deleted;
+  std::uint8_t status;
+};
+
+// The most sectors of one run that the reader keeps account of.
+constexpr int kRunSectorsKept = 16;
 
 // Where a track scan stopped.
 enum class ScanEnd {
@@ -106,9 +121,18 @@ class D88Image {
   // of 128 << n. Returns the bytes of the whole chunks delivered before the
   // first missing or short sector: a multiple of the chunk, or length. The
   // bytes a short sector did copy stay in destination but are not counted;
-  // *copied, when asked for, counts them too.
+  // *copied, when asked for, counts them too. The sectors copied from are
+  // kept in account, see RunSectorCount.
   int ReadSectors(int track, int c, int h, int r, int n, unsigned char* destination, int length,
                   int* copied = nullptr);
+
+  // The sectors that the last ReadSectors copied bytes from, in run order,
+  // a short sector that copied some included: how many, and sector i of
+  // them (i below the count and below kRunSectorsKept; a zero RunSector
+  // otherwise). The headers come from the scan that found each sector, so
+  // keeping this account reads nothing more.
+  int RunSectorCount() const { return runSectorCount; }
+  RunSector RunSectorAt(int i) const;
 
   // Lists the C, H, R, N bytes of a track's sectors in record order, 4 bytes
   // a sector, as many as fit in capacity. Returns the bytes stored.
@@ -152,6 +176,9 @@ class D88Image {
   bool FirstRecord(RecordScan* scan);
   bool NextRecord(RecordScan* scan);
   int ReadRecordData(RecordScan* scan, unsigned char* destination, int count);
+  void NoteRunSector(const SectorAddress& at, const unsigned char* header);
+  int FindAndCopy(int track, int c, int h, int r, int n, unsigned char* destination, int maximum,
+                  unsigned char* header);
   ScanEnd FailureEnd(int errorsBefore) const;
 
   std::FILE* file;
@@ -167,6 +194,8 @@ class D88Image {
   std::int64_t fileSize;                    // -1 when the host cannot tell it
   std::int32_t hostErrorCount;
   int hostError;
+  std::int32_t runSectorCount;
+  RunSector runSectors[kRunSectorsKept];
   // The stream's buffer: large enough that the tracks one file lies on are
   // read with one system call, and that a scan reads whole records from
   // memory. Left uninitialised: the stream fills it.

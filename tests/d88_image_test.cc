@@ -543,6 +543,42 @@ TEST_F(ReaderTest, ListsTheIdsOfATrackInRecordOrder) {
 
 // --- ReadTrackRecords -----------------------------------------------------------------
 
+// The run's account: each sector copied from, with its header's density,
+// deleted mark and status, a short sector included and a missing one not.
+TEST_F(ReaderTest, ARunAccountsForTheSectorsItCopiedFromWithTheirMarks) {
+  Disk disk = RunDisk();
+  disk.tracks[115][0].status = 0xB0;   // R 1
+  disk.tracks[115][1].density = 0x40;  // R 2
+  disk.tracks[115][1].deleted = 0x10;
+  disk.tracks[115][2].data.resize(100);  // R 3, short
+  disk.tracks[115][2].status = 0xA0;
+  OpenDisk(disk);
+  image.SetSectorRange(1, 5);
+  std::vector<unsigned char> data(4096);
+  struct AccountCase {
+    const char* what;
+    int r;
+    int length;
+    std::vector<std::vector<int>> sectors;  // R, density, deleted, status
+  } cases[] = {
+      {"two whole sectors", 1, 2048, {{1, 0, 0, 0xB0}, {2, 0x40, 0x10, 0}}},
+      {"the short sector that ends the run", 2, 4096, {{2, 0x40, 0x10, 0}, {3, 0, 0, 0xA0}}},
+      {"a missing first sector: none", 9, 1024, {}},
+      {"a run across the track", 5, 2048, {{5, 0, 0, 0}, {1, 0, 0, 0}}},
+  };
+  for (const AccountCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    image.ReadSectors(115, 28, 1, c.r, 3, data.data(), c.length);
+    std::vector<std::vector<int>> sectors;
+    for (int i = 0; i < image.RunSectorCount(); ++i) {
+      const RunSector sector = image.RunSectorAt(i);
+      sectors.push_back({sector.at.r, sector.density, sector.deleted, sector.status});
+    }
+    EXPECT_EQ(sectors, c.sectors);
+  }
+  EXPECT_EQ(image.RunSectorAt(2).at.r, 0) << "past the count: a zero sector";
+}
+
 TEST_F(ReaderTest, ListsATracksRecordsAsTheScanReadsThemAndWhereItStopped) {
   Disk disk = SearchDisk();
   // A track the file ends inside: its second header is cut short.

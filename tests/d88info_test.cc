@@ -91,8 +91,16 @@ TEST_F(D88infoTest, TheJsonHoldsTheDisksTracksRecordsAndPlanAsTheReaderSeesThem)
   const json& track115 = disk["tracks"][2];
   EXPECT_EQ(track115["offset"], 688 + 2 * 5 * (16 + 1024));
   ASSERT_EQ(track115["records"].size(), 5u);
-  EXPECT_EQ(track115["records"][4],
-            json({{"c", 28}, {"h", 1}, {"r", 5}, {"n", 3}, {"count", 5}, {"size", 1024}}));
+  EXPECT_EQ(track115["records"][4], json({{"c", 28},
+                                          {"h", 1},
+                                          {"r", 5},
+                                          {"n", 3},
+                                          {"count", 5},
+                                          {"density", 0},
+                                          {"deleted", 0},
+                                          {"status", 0},
+                                          {"marks", ""},
+                                          {"size", 1024}}));
   EXPECT_EQ(track115["unlisted_records"], 0) << "a real track is listed whole";
   EXPECT_EQ(track115["all_counted"], true);
 
@@ -101,7 +109,54 @@ TEST_F(D88infoTest, TheJsonHoldsTheDisksTracksRecordsAndPlanAsTheReaderSeesThem)
   for (const json& file : document["plan"]["files"]) {
     EXPECT_EQ(file["outcome"], "cut") << file;
     EXPECT_TRUE(file["missing"].is_null()) << file;
+    EXPECT_EQ(file["marked"], json::array()) << file;
   }
+}
+
+// The disk whose planned sectors carry every mark there is.
+fixture::Disk EveryMarkDisk() {
+  for (const fixture::DamageCase& c : fixture::MarkedCases()) {
+    if (std::string(c.what).rfind("every mark", 0) == 0) return fixture::DamagedDisk(c);
+  }
+  ADD_FAILURE() << "no such case";
+  return fixture::Disk();
+}
+
+TEST_F(D88infoTest, TheJsonGivesEachRecordsMarksAsBytesAndWordsAndThePlansMarkedSectors) {
+  const json document = JsonOf(fixture::BuildDisk(EveryMarkDisk()));
+  ASSERT_FALSE(document.is_discarded());
+  const json& tracks = document["disks"][0]["tracks"];
+  ASSERT_EQ(tracks.size(), 4u);
+  const struct {
+    const char* what;
+    std::size_t track;  // in the JSON's list
+    std::size_t record;
+    int density, deleted, status;
+    const char* marks;
+  } records[] = {
+      {"deleted data, said once", 0, 1, 0x00, 0x10, 0x10, "deleted data"},
+      {"two marks on one sector", 1, 1, 0x00, 0x10, 0xB0, "deleted data, data CRC error"},
+      {"FM: a number, and no words", 2, 3, 0x40, 0x00, 0x00, ""},
+      {"values of no known meaning", 2, 4, 0x00, 0x07, 0x44, "deleted mark 0x07, status 0x44"},
+      {"an unmarked record", 1, 2, 0x00, 0x00, 0x00, ""},
+  };
+  for (const auto& c : records) {
+    SCOPED_TRACE(c.what);
+    const json& record = tracks[c.track]["records"][c.record];
+    EXPECT_EQ(record["density"], c.density);
+    EXPECT_EQ(record["deleted"], c.deleted);
+    EXPECT_EQ(record["status"], c.status);
+    EXPECT_EQ(record["marks"], c.marks);
+  }
+  const json& files = document["plan"]["files"];
+  ASSERT_EQ(files.size(), 6u);
+  EXPECT_EQ(files[1]["name"], "DATA");
+  EXPECT_EQ(files[1]["marked"],
+            json::parse(R"([{"track": 20, "c": 5, "h": 0, "r": 1, "marks": "no data address mark"},
+                            {"track": 20, "c": 5, "h": 0, "r": 2,
+                             "marks": "deleted data, data CRC error"}])"))
+      << "R 4 is read for DATA, but DATA holds none of its bytes";
+  EXPECT_EQ(files[4]["marked"].size(), 1u) << "MUS02: R 3 marked, R 4 only FM";
 }
 
 struct JsonCase {
@@ -185,6 +240,7 @@ struct ListingCase {
   std::function<Bytes()> image;
   std::vector<std::string> says;  // lines or parts of lines the listing must hold
   std::string name = "disk.d88";  // the image's file name
+  bool windowsNames = true;       // false: Windows has no file of that name
 };
 
 Disk WithTrack(int index, std::vector<fixture::Sector> sectors) {
@@ -193,8 +249,43 @@ Disk WithTrack(int index, std::vector<fixture::Sector> sectors) {
   return disk;
 }
 
+// A track of `count` records R 1, 2, ... whose headers all carry the
+// density and status given.
+std::vector<fixture::Sector> MarkedTrack(int count, std::uint8_t density, std::uint8_t status) {
+  std::vector<fixture::Sector> sectors;
+  for (int r = 1; r <= count; ++r) {
+    sectors.push_back(fixture::MakeSector(0, 0, r, 1, 256, static_cast<std::uint32_t>(r)));
+    sectors.back().density = density;
+    sectors.back().status = status;
+  }
+  return sectors;
+}
+
 TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
   const ListingCase cases[] = {
+      {"marked records in words on the track's line, and in the plan as d88cut says them",
+       [] { return fixture::BuildDisk(EveryMarkDisk()); },
+       {"  track  17 at 688: C 4 H 1, R 1 2 3 4 5, N 3, 1024 bytes each; R 2: deleted data; "
+        "R 3: ID CRC error; R 4: data CRC error; R 5: no ID address mark\n",
+        "; R 1: deleted mark 0x01; R 2: status 0x05; R 3: deleted data; R 4: FM; "
+        "R 5: deleted mark 0x07, status 0x44\n",
+        "  DATA   cut; track 20, sector C 5, H 0, R 1 is marked on the disk: no data address "
+        "mark; track 20, sector C 5, H 0, R 2 is marked on the disk: deleted data, data CRC "
+        "error\n",
+        "  MUS01  cut; track 115, sector C 28, H 1, R 2 is marked on the disk: status 0x05\n"}},
+      {"a track all FM is called FM once; its marks still said",
+       [] {
+         std::vector<fixture::Sector> track = MarkedTrack(3, 0x40, 0x00);
+         track[1].status = 0xB0;
+         return fixture::BuildDisk(WithTrack(0, track));
+       },
+       {"  track   0 at 688: C 0 H 0, R 1 2 3, N 1, 256 bytes each; FM; R 2: data CRC error\n"}},
+      {"an odd density is named",
+       [] { return fixture::BuildDisk(WithTrack(0, MarkedTrack(1, 0x01, 0x00))); },
+       {"  track   0 at 688: C 0 H 0, R 1, N 1, 256 bytes each; R 1: density 0x01\n"}},
+      {"of many marked records, eight are named",
+       [] { return fixture::BuildDisk(WithTrack(0, MarkedTrack(11, 0x00, 0xA0))); },
+       {"; R 8: ID CRC error; and 3 more marked records\n"}},
       {"the complete disk: a line per track, and all six cut",
        [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
        {"Disk 0 at offset 0: \"LAYOUT 2DD\", media 0x10 (2DD), size ",
@@ -307,10 +398,12 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
       {"a path's control characters are escaped as a disk name's are",
        [] { return fixture::BuildDisk(EmptyDisk(0x10, "\x1B[2J")); },
        {"Image ../in/\\x1B]0;x\\x07.d88: ", "Disk 0 at offset 0: \"\\x1B[2J\""},
-       "\x1B]0;x\x07.d88"},
+       "\x1B]0;x\x07.d88",
+       false},
   };
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.what);
+    if (!c.windowsNames && fixture::ToolIsWindowsBuild()) continue;
     const fixture::ToolRun run = InfoOn(c.image(), false, c.name);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -351,12 +444,20 @@ Foretold FromPlan(const json& plan) {
       told.err += "d88cut: " + name + " incomplete: " + sector +
                   "; zero bytes stand for what could not be read\n";
     }
+    for (const json& m : file["marked"]) {
+      told.err += "d88cut: " + name + ": track " + std::to_string(m["track"].get<int>()) +
+                  ", sector C " + std::to_string(m["c"].get<int>()) + ", H " +
+                  std::to_string(m["h"].get<int>()) + ", R " + std::to_string(m["r"].get<int>()) +
+                  " is marked on the disk: " + m["marks"].get<std::string>() + "\n";
+    }
   }
   return told;
 }
 
-TEST_F(D88infoTest, ThePlanIsWhatD88cutDoesOnEveryDamagedDisk) {
-  for (const fixture::DamageCase& c : fixture::DamageCases()) {
+TEST_F(D88infoTest, ThePlanIsWhatD88cutDoesOnEveryDamagedOrMarkedDisk) {
+  std::vector<fixture::DamageCase> cases = fixture::DamageCases();
+  for (fixture::DamageCase& c : fixture::MarkedCases()) cases.push_back(std::move(c));
+  for (const fixture::DamageCase& c : cases) {
     SCOPED_TRACE(c.what);
     const json document = JsonOf(fixture::BuildDisk(fixture::DamagedDisk(c)));
     ASSERT_FALSE(document["plan"].is_null());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -118,6 +119,50 @@ TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
     EXPECT_EQ(outcome.run.err, c.err);
     EXPECT_EQ(outcome.files, expected);
   }
+}
+
+// --- The disk's own marks ------------------------------------------------------
+
+TEST_F(ExtractionTest, MarkedSectorsAreSaidAndChangeNothingElse) {
+  const Files complete = CompleteFiles();
+  for (const fixture::DamageCase& c : fixture::MarkedCases()) {
+    SCOPED_TRACE(c.what);
+    area.ClearWork();
+    const Disk marked = fixture::DamagedDisk(c);
+    const Outcome outcome = Cut(marked);
+
+    Files expected;
+    for (const std::string& name : c.cut) {
+      expected[name] = c.changed.count(name) != 0 ? c.changed.at(name) : complete.at(name);
+    }
+    EXPECT_EQ(outcome.run.exitCode, 0);
+    EXPECT_EQ(outcome.run.out, Cutting(c.cut));
+    EXPECT_EQ(outcome.run.err, c.err);
+    EXPECT_EQ(outcome.files, expected);
+
+    area.ClearWork();
+    Disk cleared = marked;
+    fixture::ClearMarks(cleared);
+    const Outcome clean = Cut(cleared);
+    EXPECT_EQ(clean.run.exitCode, outcome.run.exitCode);
+    EXPECT_EQ(clean.run.out, outcome.run.out);
+    EXPECT_EQ(clean.files, outcome.files) << "the marks change no byte of any file";
+  }
+}
+
+TEST_F(ExtractionTest, AFileThatCannotBeWrittenStillSaysItsMarkedSectorsFirst) {
+  std::filesystem::create_directory(work() / "PROG");
+  Disk disk = fixture::LayoutDisk(Edition::k2DD);
+  fixture::FindSector(disk, fixture::kProgTrack, Edition::k2DD, 3)->status = 0xB0;
+  const Outcome outcome = Cut(disk);
+
+  EXPECT_EQ(outcome.run.exitCode, 3);
+  EXPECT_EQ(outcome.run.out, Cutting(kAllFiles));
+  const std::string marked =
+      "d88cut: PROG: track 17, sector C 4, H 1, R 3 is marked on the disk: data CRC error\n"
+      "d88cut: cannot write PROG: ";
+  EXPECT_EQ(outcome.run.err.rfind(marked, 0), 0u) << outcome.run.err;
+  EXPECT_EQ(std::count(outcome.run.err.begin(), outcome.run.err.end(), '\n'), 2);
 }
 
 // --- Output files --------------------------------------------------------------

@@ -45,6 +45,7 @@ void CutFile(D88Image& image, const PlannedFile& file, CutRun* run) {
     }
   }
   if (read.outcome == ReadOutcome::kIncomplete) ReportVerdict(file.name, read);
+  for (int i = 0; i < read.markedCount; ++i) ReportMarkedSector(file.name, read.marked[i]);
   const Status written = WriteSlices(file);
   if (!written.ok()) {
     ReportOutputFailure(file.name, written);

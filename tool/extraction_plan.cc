@@ -37,6 +37,20 @@ static_assert(SlicesFit(kProgSlices, kProgSpan.length), "PROG lies within the bu
 static_assert(SlicesFit(kDataSlices, kDataSpan.length), "DATA lies within the buffer");
 static_assert(MusRowsFit(), "every MUS file lies within the buffer");
 
+constexpr int SectorsOf(std::int32_t length) {
+  return (length + kPlanSectorSize - 1) / kPlanSectorSize;
+}
+
+constexpr bool FewEnoughSectors() {
+  for (int row = 0; row < MusRowCount(); ++row) {
+    const CutEntry& entry = kMusTable[row];
+    if (SectorsOf(entry.offset + entry.length) > kMostSectorsOfAFile) return false;
+  }
+  return SectorsOf(kProgSpan.length) <= kMostSectorsOfAFile &&
+         SectorsOf(kDataSpan.length) <= kMostSectorsOfAFile;
+}
+static_assert(FewEnoughSectors(), "no planned file is read from more than kMostSectorsOfAFile");
+
 bool IsSupportedMedia(int mediaType) {
   return mediaType == d88::kMedia2DD || mediaType == d88::kMedia2D;
 }
@@ -84,6 +98,34 @@ int Reach(const PlannedFile& file) {
   return reach;
 }
 
+// Whether any of file's slices takes a byte of [from, from + count) of the read.
+bool SlicesTake(const PlannedFile& file, int from, int count) {
+  for (int i = 0; i < file.sliceCount; ++i) {
+    const Slice& slice = file.Slices()[i];
+    if (slice.offset < from + count && from < slice.offset + slice.length) return true;
+  }
+  return false;
+}
+
+// The sectors of the last read whose bytes the file holds and whose
+// headers mark them, in the order of the read. A sector's bytes are those
+// it copied, a short sector's few included; a sector read only to be there
+// (DATA's R 3 to R 5) gives the file none.
+void NoteMarkedSectors(const D88Image& image, const PlannedFile& file, int copied, FileRead* read) {
+  read->markedCount = 0;
+  const int count = std::min(image.RunSectorCount(), kMostSectorsOfAFile);
+  for (int i = 0; i < count; ++i) {
+    const RunSector sector = image.RunSectorAt(i);
+    const int from = i * kPlanSectorSize;
+    const int bytes = std::min(kPlanSectorSize, copied - from);
+    if (bytes <= 0 || !d88::IsMarked(sector.deleted, sector.status) ||
+        !SlicesTake(file, from, bytes)) {
+      continue;
+    }
+    read->marked[read->markedCount++] = {sector.at, sector.deleted, sector.status};
+  }
+}
+
 // The sector where a run from `start` stopped after `whole` whole sectors.
 SectorAddress SectorOfRun(const D88Image& image, SectorAddress start, int whole) {
   for (int i = 0; i < whole; ++i) start = image.NextSector(start);
@@ -123,7 +165,7 @@ bool SelectPlanDisk(D88Image& image) {
 
 FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file) {
   const int reach = Reach(file);
-  if (reach < 0) return {ReadOutcome::kNotCut, file.first, Status()};
+  if (reach < 0) return {ReadOutcome::kNotCut, file.first, Status(), 0, {}};
 
   const int errorsBefore = image.HostErrorCount();
   const SectorAddress& first = file.first;
@@ -136,12 +178,15 @@ FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file) {
   // A sector the host failed to read may well be on the disk: the file is
   // neither cut nor called missing.
   if (image.HostErrorCount() != errorsBefore) {
-    return {ReadOutcome::kReadFailed, first, ErrnoFailure(Failed::kRead, image.HostError())};
+    return {ReadOutcome::kReadFailed, first, ErrnoFailure(Failed::kRead, image.HostError()), 0, {}};
   }
-  if (got == file.length) return {ReadOutcome::kComplete, first, Status()};
-  const SectorAddress missing = SectorOfRun(image, first, got / kPlanSectorSize);
-  if (file.wholeRead || got == 0) return {ReadOutcome::kNotCut, missing, Status()};
-  return {ReadOutcome::kIncomplete, missing, Status()};
+  FileRead read{ReadOutcome::kComplete, first, Status(), 0, {}};
+  if (got != file.length) {
+    read.missing = SectorOfRun(image, first, got / kPlanSectorSize);
+    read.outcome = file.wholeRead || got == 0 ? ReadOutcome::kNotCut : ReadOutcome::kIncomplete;
+  }
+  if (read.outcome != ReadOutcome::kNotCut) NoteMarkedSectors(image, file, copied, &read);
+  return read;
 }
 
 int GatherPlannedFile(const PlannedFile& file, unsigned char* bytes, int capacity) {

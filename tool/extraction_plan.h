@@ -126,15 +126,32 @@ enum class ReadOutcome {
   kReadFailed,  // the host failed to read them: no file
 };
 
+// A sector whose bytes a file holds, and that its header marks as doubtful:
+// a deleted mark, or a status other than normal (see MarkWords).
+struct MarkedSector {
+  SectorAddress at;
+  std::uint8_t deleted;
+  std::uint8_t status;
+};
+
+// The most sectors a planned file is read from.
+constexpr int kMostSectorsOfAFile = 5;
+static_assert(kMostSectorsOfAFile <= kRunSectorsKept, "the reader keeps account of every one");
+
 struct FileRead {
   ReadOutcome outcome;
   SectorAddress missing;  // kIncomplete, kNotCut: the first sector missing or short
   Status status;          // kReadFailed: the host's failure
+  // kComplete, kIncomplete: the marked sectors whose bytes the file holds,
+  // in the order of the read.
+  std::int32_t markedCount;
+  MarkedSector marked[kMostSectorsOfAFile];
 };
 
 // Reads file's sectors from the selected disk into the extraction buffer,
 // cleared first as far as the file reaches, and says what becomes of the
-// file. The buffer then holds the file's slices until the next read.
+// file and which of the sectors it holds bytes of are marked on the disk.
+// The buffer then holds the file's slices until the next read.
 FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file);
 
 template <std::size_t kCount>

@@ -121,6 +121,10 @@ void ReportVerdict(const char* name, const FileRead& read) {
   ErrorLine("%s %s\n", name, VerdictWords(read).c_str());
 }
 
+void ReportMarkedSector(const char* name, const MarkedSector& sector) {
+  ErrorLine("%s: %s\n", name, MarkedSectorWords(sector).c_str());
+}
+
 void ReportReadFailure(const char* name, const char* path, const Status& status) {
   ErrorLine("cannot read %s from %s: %s\n", name, path, ReasonText(status).c_str());
 }

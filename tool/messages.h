@@ -24,6 +24,8 @@ Status ReportCutting(const char* name);
 void ReportStandardOutputFailure(const Status& status);
 // A planned file is not cut, or cut incomplete, for the sector read names.
 void ReportVerdict(const char* name, const FileRead& read);
+// A file being written holds bytes of a sector the disk marks as doubtful.
+void ReportMarkedSector(const char* name, const MarkedSector& sector);
 // A file was not cut: the host failed to read its sectors from the image.
 void ReportReadFailure(const char* name, const char* path, const Status& status);
 // A file could not be written.

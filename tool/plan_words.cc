@@ -31,6 +31,65 @@ Phrase& Phrase::operator<<(long long number) {
   return *this << static_cast<const char*>(spelled);
 }
 
+Phrase& Phrase::AppendHexByte(unsigned byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  const char spelled[] = {'0', 'x', kDigits[byte >> 4 & 0xF], kDigits[byte & 0xF], '\0'};
+  return *this << static_cast<const char*>(spelled);
+}
+
+namespace {
+
+// The words of a status byte other than normal; null for deleted data,
+// which the caller words with the mark.
+const char* StatusName(int status) {
+  switch (status) {
+    case d88::kStatusIdCrcError:
+      return "ID CRC error";
+    case d88::kStatusDataCrcError:
+      return "data CRC error";
+    case d88::kStatusNoIdMark:
+      return "no ID address mark";
+    case d88::kStatusNoDataMark:
+      return "no data address mark";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Phrase MarkWords(int deleted, int status) {
+  Phrase words;
+  const char* separator = "";
+  bool saidDeleted = false;
+  if (deleted == d88::kDeletedData) {
+    words << "deleted data";
+    saidDeleted = true;
+    separator = ", ";
+  } else if (deleted != d88::kDeletedNone) {
+    words << "deleted mark ";
+    words.AppendHexByte(static_cast<unsigned>(deleted));
+    separator = ", ";
+  }
+  if (status == d88::kStatusNormal) return words;
+  if (status == d88::kStatusDeletedData) {
+    if (!saidDeleted) words << separator << "deleted data";
+  } else if (const char* name = StatusName(status)) {
+    words << separator << name;
+  } else {
+    words << separator << "status ";
+    words.AppendHexByte(static_cast<unsigned>(status));
+  }
+  return words;
+}
+
+Phrase MarkedSectorWords(const MarkedSector& sector) {
+  Phrase words;
+  words << SectorWords(sector.at).c_str()
+        << " is marked on the disk: " << MarkWords(sector.deleted, sector.status).c_str();
+  return words;
+}
+
 Phrase SectorWords(const SectorAddress& at) {
   Phrase words;
   words << "track " << at.track << ", sector C " << at.c << ", H " << at.h << ", R " << at.r;

@@ -17,6 +17,8 @@ class Phrase {
   Phrase& operator<<(const char* words);
   Phrase& operator<<(long long number);
   Phrase& operator<<(int number) { return *this << static_cast<long long>(number); }
+  // "0x0A": a byte as two upper-case hex digits.
+  Phrase& AppendHexByte(unsigned byte);
   const char* c_str() const { return text; }
   std::size_t size() const { return length; }
 
@@ -27,6 +29,18 @@ class Phrase {
 
 // "track 17, sector C 4, H 1, R 4".
 Phrase SectorWords(const SectorAddress& at);
+
+// The words for a sector header's deleted mark and status, the mark's
+// first, joined by ", "; empty when neither says anything:
+//   deleted mark 0x10: "deleted data", other than 0x00: "deleted mark 0xNN";
+//   status 0x10: "deleted data" (once, when the mark says it too),
+//   0xA0 "ID CRC error", 0xB0 "data CRC error", 0xE0 "no ID address mark",
+//   0xF0 "no data address mark", other than 0x00: "status 0xNN".
+Phrase MarkWords(int deleted, int status);
+
+// A marked sector as both programs name it:
+// "track 17, sector C 4, H 1, R 3 is marked on the disk: data CRC error".
+Phrase MarkedSectorWords(const MarkedSector& sector);
 
 // "cut", "incomplete" or "not cut".
 const char* OutcomeWords(ReadOutcome outcome);

@@ -26,6 +26,9 @@ Bytes BuildTrack(const std::vector<Sector>& sectors) {
     header[1] = sector.h;
     header[2] = sector.r;
     header[3] = sector.n;
+    header[6] = sector.density;
+    header[7] = sector.deleted;
+    header[8] = sector.status;
     Put16(header, 0x04, sector.countField.value_or(static_cast<std::uint16_t>(sectors.size())));
     Put16(header, 0x0E, sector.sizeField.value_or(static_cast<std::uint16_t>(sector.data.size())));
     out.insert(out.end(), header.begin(), header.end());

@@ -21,6 +21,9 @@ struct Sector {
   std::uint8_t h = 0;
   std::uint8_t r = 0;
   std::uint8_t n = 0;
+  std::uint8_t density = 0;  // 0x00 MFM, 0x40 FM
+  std::uint8_t deleted = 0;  // 0x10: a deleted-data address mark
+  std::uint8_t status = 0;   // what the controller said: 0xB0 data CRC error, ...
   Bytes data;
   std::optional<std::uint16_t> countField;  // default: the number of sectors in the track
   std::optional<std::uint16_t> sizeField;   // default: data.size()

@@ -24,6 +24,14 @@ struct DamageCase {
 
 std::vector<DamageCase> DamageCases();
 
+// Disks whose planned sectors carry the marks of the disk itself (deleted
+// data, CRC errors, ...), with the lines the tool says of them. Each
+// cuts what the same disk does with its marks cleared.
+std::vector<DamageCase> MarkedCases();
+
+// Clears every sector's density, deleted mark and status.
+void ClearMarks(Disk& disk);
+
 // The complete disk of the case's edition, damaged as the case says.
 Disk DamagedDisk(const DamageCase& c);
 
