@@ -64,7 +64,10 @@ void InspectPlan(D88Image& image, ImageReport* report) {
   for (int index = 0; index < kPlannedFileCount; ++index) {
     const PlannedFile file = PlannedFileAt(index, image.MediaType());
     const FileRead read = ReadPlannedFile(image, file);
-    report->plan.files.push_back({file.name, read});
+    std::vector<SectorAddress> sectors(kMostSectorsOfAFile);
+    const int count = PlannedSectors(image, file, sectors.data(), kMostSectorsOfAFile);
+    sectors.resize(static_cast<std::size_t>(std::min(count, kMostSectorsOfAFile)));
+    report->plan.files.push_back({file.name, read, std::move(sectors)});
   }
 }
 
@@ -114,15 +117,15 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
 
 }  // namespace
 
-std::string Escaped(const std::string& text) {
+std::string Escaped(const std::string& text, bool quotes) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
     std::size_t length = Utf8Length(text, i);
     // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
     const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    const bool plain =
-        length > 1 || (length == 1 && byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\');
+    const bool plain = length > 1 || (length == 1 && byte >= 0x20 && byte != 0x7F &&
+                                      (!quotes || (byte != '"' && byte != '\\')));
     if (plain && !c1) {
       out.append(text, i, length);
     } else {

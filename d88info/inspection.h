@@ -53,7 +53,8 @@ struct DiskReport {
 
 struct PlannedFileReport {
   std::string name;
-  FileRead read;  // never kReadFailed: that ends the inspection
+  FileRead read;                       // never kReadFailed: that ends the inspection
+  std::vector<SectorAddress> sectors;  // the sectors its read goes through, in order
 };
 
 struct PlanReport {
@@ -105,7 +106,8 @@ std::string HexByte(unsigned byte, bool upper = true);
 
 // Text made safe to show on a terminal, as the listing shows names and
 // paths: each byte of a control character (C0, DEL or C1), of a quote or
-// backslash, or of what is no UTF-8 becomes \xNN; the rest stays as it is.
-std::string Escaped(const std::string& text);
+// backslash (unless quotes is false), or of what is no UTF-8 becomes
+// \xNN; the rest stays as it is.
+std::string Escaped(const std::string& text, bool quotes = true);
 
 #endif  // D88CUT_D88INFO_INSPECTION_H_

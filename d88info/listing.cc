@@ -194,11 +194,7 @@ std::string PlanLines(const ImageReport& report) {
   }
   std::string out = "What d88cut cuts from disk 0 (" + MediaName(report.firstMedia) + "):\n";
   for (const PlannedFileReport& file : report.plan.files) {
-    out += "  " + PadRight(file.name, 6) + " " + VerdictWords(file.read).c_str();
-    for (int i = 0; i < file.read.markedCount; ++i) {
-      out += std::string("; ") + MarkedSectorWords(file.read.marked[i]).c_str();
-    }
-    out += "\n";
+    out += "  " + PadRight(file.name, 6) + " " + PlanFileWords(file) + "\n";
   }
   return out;
 }
@@ -216,6 +212,14 @@ std::string DiskLine(const DiskReport& disk) {
 }
 
 }  // namespace
+
+std::string PlanFileWords(const PlannedFileReport& file) {
+  std::string words = VerdictWords(file.read).c_str();
+  for (int i = 0; i < file.read.markedCount; ++i) {
+    words += std::string("; ") + MarkedSectorWords(file.read.marked[i]).c_str();
+  }
+  return words;
+}
 
 Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
   Status status = sink(ImageLine(report));

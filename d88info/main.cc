@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr char kUsage[] = "Usage: d88info [--json] [--] IMAGE\n";
+constexpr char kUsage[] = "Usage: d88info [--json | --svg] [--] IMAGE\n";
 
 constexpr char kHelp[] =
-    "Usage: d88info [--json] [--] IMAGE\n"
+    "Usage: d88info [--json | --svg] [--] IMAGE\n"
     "\n"
     "Shows what the D88 (or D77) floppy image IMAGE holds, as d88cut reads it:\n"
     "every disk with its name, media type and size, every track with its\n"
@@ -24,6 +24,7 @@ constexpr char kHelp[] =
     "them, and what d88cut would cut from the first disk. Writes nothing.\n"
     "\n"
     "  --json      one JSON document instead of the listing\n"
+    "  --svg       one SVG picture instead: a map of each disk, track by track\n"
     "  --          what follows is IMAGE, even when it starts with a dash\n"
     "  --help      this text\n"
     "  --version   the version\n"
@@ -78,12 +79,14 @@ int Finish(const Status& written, const std::string& path) {
   return status.ok() ? 0 : Fail(Describe(status, path));
 }
 
+enum class Report { kListing, kJson, kSvg };
+
 struct Arguments {
-  bool json = false;
+  Report report = Report::kListing;
   std::string path;
 };
 
-// Reads [--json] [--] IMAGE. Returns false, after saying why, when the
+// Reads [--json | --svg] [--] IMAGE. Returns false, after saying why, when the
 // arguments are not of that form.
 bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* exitCode) {
   std::size_t i = 0;
@@ -93,14 +96,15 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
       ++i;
       break;
     }
-    if (arg == "--json" && !read->json) {
-      read->json = true;
+    const bool json = arg == "--json";
+    if ((json || arg == "--svg") && read->report == Report::kListing) {
+      read->report = json ? Report::kJson : Report::kSvg;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
       // --help and --version stand alone; anything else that starts with a
       // dash is an option d88info does not know.
-      const bool known = arg == "--json" || arg == "--help" || arg == "--version";
+      const bool known = json || arg == "--svg" || arg == "--help" || arg == "--version";
       *exitCode = known ? Usage() : Usage("unknown option " + arg);
       return false;
     }
@@ -134,7 +138,17 @@ int Run(const std::vector<std::string>& args) {
     status = InspectImage(image, arguments.path.c_str(), &report);
     if (status.ok()) {
       TrackReader tracks(image);
-      status = arguments.json ? WriteJson(report, tracks, Put) : WriteListing(report, tracks, Put);
+      switch (arguments.report) {
+        case Report::kListing:
+          status = WriteListing(report, tracks, Put);
+          break;
+        case Report::kJson:
+          status = WriteJson(report, tracks, Put);
+          break;
+        case Report::kSvg:
+          status = WriteSvg(report, image, Put);
+          break;
+      }
     }
   }
   return Finish(status, arguments.path);

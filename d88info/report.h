@@ -12,6 +12,10 @@
 // kStandardOutput when it could not, if any.
 using TextSink = std::function<Status(const std::string& text)>;
 
+// What becomes of a planned file, in the listing's words: its verdict,
+// then each of its marked sectors as d88cut names them, joined by "; ".
+std::string PlanFileWords(const PlannedFileReport& file);
+
 // The listing: a line per disk and per track, what stands out said in
 // words, and what d88cut would cut. It is handed to sink a line at a time,
 // and each track is read through tracks as the listing comes to it.
@@ -33,5 +37,12 @@ Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSi
 // records stands whole in memory as text. Returns the first failure, of
 // the sink or of the host, after which nothing more is handed to sink.
 Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
+
+// The SVG document: a map of each disk, a row per track and a block per
+// record, filled by the record's state, the plan's sectors outlined on the
+// first disk. Tracks are read through tracks twice, once to size the
+// picture and once to draw it; each pass is bounded as the other reports
+// are. Returns the first failure, of the sink or of the host.
+Status WriteSvg(const ImageReport& report, D88Image& image, const TextSink& sink);
 
 #endif  // D88CUT_D88INFO_REPORT_H_

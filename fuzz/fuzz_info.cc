@@ -1,7 +1,7 @@
-// Fuzzes d88info's inspection and both of its reports on an arbitrary
+// Fuzzes d88info's inspection and its three reports on an arbitrary
 // image, and checks what they promise: the plan is there exactly when the
-// first disk is 2D or 2DD, the listing names every disk, and the JSON is
-// one valid document.
+// first disk is 2D or 2DD, the listing names every disk, the JSON is one
+// valid document, and the SVG one document of characters XML allows.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,6 +12,37 @@
 #include "image/d88_image.h"
 
 using fuzz::Require;
+
+namespace {
+
+// Whether text is UTF-8 whose characters XML 1.0 allows: no control
+// character but tab, line feed and carriage return, no surrogate, no
+// U+FFFE or U+FFFF.
+bool IsXmlText(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC2 ? 2
+                                        : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3Fu);
+    }
+    if (code < 0x20 && code != '\t' && code != '\n' && code != '\r') return false;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzz::ScratchDir() + "/info.d88";
@@ -47,6 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     })
               .ok(),
           "the JSON is written whole to a sink that takes it");
+  std::string svg;
+  Require(WriteSvg(report, image,
+                   [&svg](const std::string& piece) {
+                     svg += piece;
+                     return Status();
+                   })
+              .ok(),
+          "the SVG is written whole to a sink that takes it");
+  Require(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) == 0 &&
+              svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0,
+          "the SVG is one document");
+  Require(IsXmlText(svg), "the SVG holds only what XML 1.0 allows, whatever the names");
   const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   Require(!document.is_discarded(), "the JSON is one valid document");
   Require(document["disks"].size() == report.disks.size(), "the JSON lists every disk");

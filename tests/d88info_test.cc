@@ -531,10 +531,10 @@ TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
   const std::string image = area.PutImage(fixture::BuildDisk(fixture::WideTrackDisk(4096)));
   fixture::RunOptions options;
   options.standardOutput = "/dev/full";
-  for (const bool asJson : {false, true}) {
-    SCOPED_TRACE(asJson ? "JSON" : "listing");
+  for (const char* report : {"", "--json", "--svg"}) {
+    SCOPED_TRACE(report);
     std::vector<std::string> args;
-    if (asJson) args.push_back("--json");
+    if (*report != '\0') args.push_back(report);
     args.push_back(image);
     const fixture::ToolRun run = Info(args, options);
     EXPECT_EQ(run.exitCode, 1);
@@ -542,18 +542,24 @@ TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
   }
 }
 
-TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
+TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
   area.PutImage(fixture::BuildDisk(EmptyDisk(0x10)));
-  const std::string usage = "Usage: d88info [--json] [--] IMAGE\n";
+  const std::string usage = "Usage: d88info [--json | --svg] [--] IMAGE\n";
   const fixture::ArgumentsCase cases[] = {
       {"no argument", {}, 1, "", usage},
       {"--json alone", {"--json"}, 1, "", usage},
       {"--json twice", {"--json", "--json", "../in/disk.d88"}, 1, "", usage},
+      {"--json and --svg: one report at a time",
+       {"--json", "--svg", "../in/disk.d88"},
+       1,
+       "",
+       usage},
+      {"--svg twice", {"--svg", "--svg", "../in/disk.d88"}, 1, "", usage},
       {"three arguments", {"--json", "../in/disk.d88", "x"}, 1, "", usage},
       {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
       {"--help with an image", {"--help", "../in/disk.d88"}, 1, "", usage},
       {"an empty path", {""}, 1, "", "d88info: the image path is empty\n" + usage},
-      {"help", {"--help"}, 0, "Usage: d88info [--json] [--] IMAGE\n\nShows what", ""},
+      {"help", {"--help"}, 0, "Usage: d88info [--json | --svg] [--] IMAGE\n\nShows what", ""},
       {"version", {"--version"}, 0, "d88info " D88CUT_VERSION "\n", ""},
       {"an image that does not exist",
        {"../in/absent.d88"},
@@ -573,6 +579,11 @@ TEST_F(D88infoTest, TakesAnImageOrJsonAndAnImageHelpOrVersion) {
        {"--json", "../in/disk.d88"},
        0,
        "{\n  \"image\": \"../in/disk.d88\"",
+       ""},
+      {"an image as SVG",
+       {"--svg", "../in/disk.d88"},
+       0,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ",
        ""},
       {"after --, --json is a path",
        {"--", "--json"},
@@ -594,7 +605,7 @@ TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
        {"-disk.d88"},
        1,
        "",
-       "d88info: unknown option -disk.d88\nUsage: d88info [--json] [--] IMAGE\n"},
+       "d88info: unknown option -disk.d88\nUsage: d88info [--json | --svg] [--] IMAGE\n"},
       {"the listing", {"--", "-disk.d88"}, 0, "Image -disk.d88: ", ""},
       {"the JSON", {"--json", "--", "-disk.d88"}, 0, "{\n  \"image\": \"-disk.d88\"", ""},
   };
@@ -602,6 +613,160 @@ TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
     SCOPED_TRACE(c.what);
     fixture::ExpectArgumentsCase(InfoPath(), c, area.in());
   }
+}
+
+// --- The SVG map ------------------------------------------------------------------------
+
+// A full 2DD disk of another format: 160 tracks of 16 sectors of 256 bytes.
+Disk Full2ddDisk() {
+  Disk disk = EmptyDisk(0x10, "FULL 2DD");
+  for (int t = 0; t < 160; ++t) {
+    for (int r = 1; r <= 16; ++r) {
+      disk.tracks[t].push_back(
+          fixture::MakeSector(t / 2, t % 2, r, 1, 256, static_cast<std::uint32_t>(t * 16 + r)));
+    }
+  }
+  return disk;
+}
+
+// A disk whose name is as hostile as a name can be: control bytes, a quote,
+// markup and bytes that decode to nothing.
+Disk HostileNameDisk() {
+  Disk disk = fixture::LayoutDisk(Edition::k2DD);
+  disk.name = std::string("\x01<a>&\"\x1B\x7F\x80\xFF\xFD", 11);
+  return disk;
+}
+
+struct SvgCase {
+  const char* what;
+  std::function<Bytes()> image;
+  // XPath expressions over the document, each with the number it must give.
+  std::vector<std::pair<std::string, int>> counts;
+};
+
+class D88infoSvgTest : public D88infoTest {
+ protected:
+  // The map of image, written to map.svg in the work directory.
+  std::filesystem::path MapOf(const Bytes& image) {
+    const std::string path = area.PutImage(image);
+    const fixture::ToolRun run = Info({"--svg", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::filesystem::path svg = area.work() / "map.svg";
+    EXPECT_TRUE(fixture::WriteFile(svg.string(), Bytes(run.out.begin(), run.out.end())));
+    return svg;
+  }
+
+  // What xmllint's XPath gives on the document, as text.
+  std::string XPath(const std::filesystem::path& svg, const std::string& expression) {
+    const fixture::ToolRun run =
+        fixture::RunTool({"xmllint", "--xpath", expression, svg.string()}, area.work());
+    EXPECT_EQ(run.exitCode, 0) << expression << "\n" << run.err;
+    std::string out = run.out;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+};
+
+// The SVG's groups of exactly these classes within the disks' panels, the
+// legend's left out, as XPath finds them (without the namespace).
+std::string Of(const std::string& classes) {
+  if (classes == "disk") return "//*[local-name()='g' and @class='disk']";
+  return "//*[@class='disk']//*[local-name()='g' and @class='" + classes + "']";
+}
+
+TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
+  const auto damaged = [](const char* what) {
+    for (const fixture::DamageCase& c : fixture::DamageCases()) {
+      if (std::string(c.what).rfind(what, 0) == 0)
+        return fixture::BuildDisk(fixture::DamagedDisk(c));
+    }
+    ADD_FAILURE() << "no such case: " << what;
+    return Bytes();
+  };
+  const std::string kTrack17 = "//*[@data-track='17']";  // the rows are in the panels alone
+  const SvgCase cases[] = {
+      {"the complete disk: every planned sector outlined, none missing",
+       [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
+       {{"count(" + Of("planned") + ")", 4 + 5 + 1 + 1 + 2 + 2},
+        {"count(" + Of("planned missing") + ")", 0},
+        {"count(" + kTrack17 + "/*[starts-with(@class,'record ')])", 5},
+        {"count(" + Of("planned") + "[@data-file='PROG'])", 4},
+        {"count(//*[local-name()='text' and @class='verdict'])", 6}}},
+      {"PROG lacks R 4: drawn missing on track 17, where it would be",
+       [&damaged] { return damaged("PROG lacks R 4"); },
+       {{"count(" + kTrack17 + "/*[@class='planned missing' and @data-file='PROG'])", 1},
+        {"count(" + kTrack17 + "/*[starts-with(@class,'record ')])", 4}}},
+      {"MUS03's next track is gone: its sector drawn missing on the absent row (2D)",
+       [&damaged] { return damaged("MUS03's second sector is missing (2D)"); },
+       {{"count(//*[@data-track='58']/*[@class='planned missing' and @data-file='MUS03'])", 1}}},
+      {"every mark: each state by its class",
+       [] { return fixture::BuildDisk(EveryMarkDisk()); },
+       {{"count(//*[contains(@class,' data-crc')])", 2},
+        {"count(//*[contains(@class,' id-crc')])", 2},
+        {"count(//*[contains(@class,' no-id-mark')])", 1},
+        {"count(//*[contains(@class,' no-data-mark')])", 1},
+        {"count(//*[contains(@class,' deleted')])", 7},
+        {"count(//*[contains(@class,' other-status')])", 2},
+        {"count(//*[contains(@class,' fm')])", 1}}},
+      {"a record whose size is not 128 << N, on a file cut short",
+       [] {
+         Bytes bytes = fixture::BuildDisk(WithTrack(0, {fixture::MakeSector(0, 0, 1, 3, 1000, 1),
+                                                        fixture::MakeSector(0, 0, 2, 3, 1024, 2)}));
+         bytes.resize(688 + 16 + 1000 + 16 + 100);
+         return bytes;
+       },
+       {{"count(//*[@data-track='0']/*[contains(@class,' odd-size')])", 1},
+        {"count(//*[@data-track='0']/*[local-name()='path' and @class='cut'])", 1}}},
+      {"a hostile name: valid XML all the same",
+       [] { return fixture::BuildDisk(HostileNameDisk()); },
+       {{"count(" + Of("disk") + ")", 1}}},
+      {"the hostile run: each track drawn up to 64 records, then a block of the rest",
+       [] { return fixture::OneRunDisk(1u << 20); },
+       {{"count(//*[@data-track='5']/*[starts-with(@class,'record ')])", 64},
+        {"count(//*[@data-track='5']/*[@class='more'])", 1}}},
+      {"64 disks: a panel each",
+       [] { return fixture::OneRunImage(64, 1u << 16); },
+       {{"count(" + Of("disk") + ")", 64}}},
+  };
+  for (const SvgCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path svg = MapOf(c.image());
+    EXPECT_LT(std::filesystem::file_size(svg), 16u << 20);
+    const fixture::ToolRun lint =
+        fixture::RunTool({"xmllint", "--noout", svg.string()}, area.work());
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    // Rendered at a zoom that keeps the picture inside what librsvg draws.
+    const std::string height = XPath(svg, "string(/*/@height)");
+    const double zoom = std::min(1.0, 30000.0 / std::max(1.0, std::atof(height.c_str())));
+    const fixture::ToolRun render =
+        fixture::RunTool({"rsvg-convert", "--zoom=" + std::to_string(zoom), "-o",
+                          (area.work() / "map.png").string(), svg.string()},
+                         area.work());
+    EXPECT_EQ(render.exitCode, 0) << render.err;
+    for (const auto& [expression, count] : c.counts) {
+      EXPECT_EQ(XPath(svg, expression), std::to_string(count)) << expression;
+    }
+  }
+}
+
+TEST_F(D88infoSvgTest, AFull2ddDiskMapsInUnderOneMebibyteAndEveryRecordHasAHoverTitle) {
+  const std::filesystem::path svg = MapOf(fixture::BuildDisk(Full2ddDisk()));
+  EXPECT_LT(std::filesystem::file_size(svg), 1u << 20);
+  EXPECT_EQ(XPath(svg, "count(//*[starts-with(@class,'record ')])"), "2560");
+  EXPECT_EQ(XPath(svg, "count(//*[starts-with(@class,'record ')]/*[local-name()='title'])"),
+            "2560");
+  EXPECT_EQ(XPath(svg, "string(//*[@data-track='17']/*[starts-with(@class,'record ')][3]/*)"),
+            "track 17, C 8, H 1, R 3, N 1, 256 bytes");
+}
+
+TEST_F(D88infoSvgTest, EitherBuildWritesTheSameDocument) {
+  // Under Wine, InfoPath() is the Windows build; its map is the Linux one's.
+  const std::string image = area.PutImage(fixture::BuildDisk(EveryMarkDisk()));
+  const fixture::ToolRun here = fixture::RunTool({D88INFO_BUILT, "--svg", image}, area.work());
+  const fixture::ToolRun tested = Info({"--svg", image});
+  EXPECT_EQ(tested.exitCode, 0);
+  EXPECT_EQ(tested.out, here.out);
 }
 
 }  // namespace

@@ -163,6 +163,18 @@ bool SelectPlanDisk(D88Image& image) {
   return IsSupportedMedia(image.MediaType());
 }
 
+int PlannedSectors(const D88Image& image, const PlannedFile& file, SectorAddress* sectors,
+                   int capacity) {
+  if (!ReadFits(file.length)) return 0;
+  const int count = SectorsOf(file.length);
+  SectorAddress at = file.first;
+  for (int i = 0; i < count; ++i) {
+    if (i < capacity) sectors[i] = at;
+    at = image.NextSector(at);
+  }
+  return count;
+}
+
 FileRead ReadPlannedFile(D88Image& image, const PlannedFile& file) {
   const int reach = Reach(file);
   if (reach < 0) return {ReadOutcome::kNotCut, file.first, Status(), 0, {}};

@@ -148,6 +148,12 @@ struct FileRead {
   MarkedSector marked[kMostSectorsOfAFile];
 };
 
+// The sectors file's read goes through, in order, on the selected disk of
+// image (whose sector range SelectPlanDisk set): up to capacity of them
+// are stored. Returns how many there are.
+int PlannedSectors(const D88Image& image, const PlannedFile& file, SectorAddress* sectors,
+                   int capacity);
+
 // Reads file's sectors from the selected disk into the extraction buffer,
 // cleared first as far as the file reaches, and says what becomes of the
 // file and which of the sectors it holds bytes of are marked on the disk.
