@@ -657,10 +657,16 @@ class D88infoSvgTest : public D88infoTest {
     return svg;
   }
 
+  // Runs a program of this host, such as xmllint, in the work directory.
+  fixture::ToolRun OnHost(const std::vector<std::string>& args) {
+    fixture::RunOptions options;
+    options.hostProgram = true;
+    return fixture::RunTool(args, area.work(), options);
+  }
+
   // What xmllint's XPath gives on the document, as text.
   std::string XPath(const std::filesystem::path& svg, const std::string& expression) {
-    const fixture::ToolRun run =
-        fixture::RunTool({"xmllint", "--xpath", expression, svg.string()}, area.work());
+    const fixture::ToolRun run = OnHost({"xmllint", "--xpath", expression, svg.string()});
     EXPECT_EQ(run.exitCode, 0) << expression << "\n" << run.err;
     std::string out = run.out;
     while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -733,16 +739,13 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path svg = MapOf(c.image());
     EXPECT_LT(std::filesystem::file_size(svg), 16u << 20);
-    const fixture::ToolRun lint =
-        fixture::RunTool({"xmllint", "--noout", svg.string()}, area.work());
+    const fixture::ToolRun lint = OnHost({"xmllint", "--noout", svg.string()});
     EXPECT_EQ(lint.exitCode, 0) << lint.err;
     // Rendered at a zoom that keeps the picture inside what librsvg draws.
     const std::string height = XPath(svg, "string(/*/@height)");
     const double zoom = std::min(1.0, 30000.0 / std::max(1.0, std::atof(height.c_str())));
-    const fixture::ToolRun render =
-        fixture::RunTool({"rsvg-convert", "--zoom=" + std::to_string(zoom), "-o",
-                          (area.work() / "map.png").string(), svg.string()},
-                         area.work());
+    const fixture::ToolRun render = OnHost({"rsvg-convert", "--zoom=" + std::to_string(zoom), "-o",
+                                            (area.work() / "map.png").string(), svg.string()});
     EXPECT_EQ(render.exitCode, 0) << render.err;
     for (const auto& [expression, count] : c.counts) {
       EXPECT_EQ(XPath(svg, expression), std::to_string(count)) << expression;
@@ -763,7 +766,7 @@ TEST_F(D88infoSvgTest, AFull2ddDiskMapsInUnderOneMebibyteAndEveryRecordHasAHover
 TEST_F(D88infoSvgTest, EitherBuildWritesTheSameDocument) {
   // Under Wine, InfoPath() is the Windows build; its map is the Linux one's.
   const std::string image = area.PutImage(fixture::BuildDisk(EveryMarkDisk()));
-  const fixture::ToolRun here = fixture::RunTool({D88INFO_BUILT, "--svg", image}, area.work());
+  const fixture::ToolRun here = OnHost({D88INFO_BUILT, "--svg", image});
   const fixture::ToolRun tested = Info({"--svg", image});
   EXPECT_EQ(tested.exitCode, 0);
   EXPECT_EQ(tested.out, here.out);

@@ -103,42 +103,37 @@ TEST_F(ExtractionTest, FilesHaveTheirFixedSizesAndProgEndsInZeros) {
 
 // --- Damaged disks -------------------------------------------------------------
 
-TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
+// What the tool must do on the disk of case c: exit 0, announce and write
+// the case's files, and say what the case says.
+void ExpectCutAsTheCaseSays(const Outcome& outcome, const fixture::DamageCase& c) {
   const Files complete = CompleteFiles();
+  Files expected;
+  for (const std::string& name : c.cut) {
+    expected[name] = c.changed.count(name) != 0 ? c.changed.at(name) : complete.at(name);
+  }
+  EXPECT_EQ(outcome.run.exitCode, 0);
+  EXPECT_EQ(outcome.run.out, Cutting(c.cut));
+  EXPECT_EQ(outcome.run.err, c.err);
+  EXPECT_EQ(outcome.files, expected);
+}
+
+TEST_F(ExtractionTest, WhatADamagedDiskLacksIsSkippedOrZeroFilledAndSaid) {
   for (const fixture::DamageCase& c : fixture::DamageCases()) {
     SCOPED_TRACE(c.what);
     area.ClearWork();
-    const Outcome outcome = Cut(fixture::DamagedDisk(c));
-
-    Files expected;
-    for (const std::string& name : c.cut) {
-      expected[name] = c.changed.count(name) != 0 ? c.changed.at(name) : complete.at(name);
-    }
-    EXPECT_EQ(outcome.run.exitCode, 0);
-    EXPECT_EQ(outcome.run.out, Cutting(c.cut));
-    EXPECT_EQ(outcome.run.err, c.err);
-    EXPECT_EQ(outcome.files, expected);
+    ExpectCutAsTheCaseSays(Cut(fixture::DamagedDisk(c)), c);
   }
 }
 
 // --- The disk's own marks ------------------------------------------------------
 
 TEST_F(ExtractionTest, MarkedSectorsAreSaidAndChangeNothingElse) {
-  const Files complete = CompleteFiles();
   for (const fixture::DamageCase& c : fixture::MarkedCases()) {
     SCOPED_TRACE(c.what);
     area.ClearWork();
     const Disk marked = fixture::DamagedDisk(c);
     const Outcome outcome = Cut(marked);
-
-    Files expected;
-    for (const std::string& name : c.cut) {
-      expected[name] = c.changed.count(name) != 0 ? c.changed.at(name) : complete.at(name);
-    }
-    EXPECT_EQ(outcome.run.exitCode, 0);
-    EXPECT_EQ(outcome.run.out, Cutting(c.cut));
-    EXPECT_EQ(outcome.run.err, c.err);
-    EXPECT_EQ(outcome.files, expected);
+    ExpectCutAsTheCaseSays(outcome, c);
 
     area.ClearWork();
     Disk cleared = marked;

@@ -106,7 +106,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
 
   std::vector<std::string> command = options.wrapper;
   const std::string launcher = Environment("D88CUT_LAUNCHER");
-  if (!launcher.empty()) command.push_back(launcher);
+  if (!launcher.empty() && !options.hostProgram) command.push_back(launcher);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());

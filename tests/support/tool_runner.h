@@ -64,6 +64,8 @@ struct RunOptions {
   std::string standardOutput;         // a file to write standard output to instead
   std::vector<std::string> wrapper;   // a command that runs the tool (strace, say)
   std::vector<int> ignoredSignals;    // signals the tool starts with ignored, as under nohup
+  bool hostProgram = false;           // a program of this host (xmllint, say): never launched
+                                      // under D88CUT_LAUNCHER, as a Windows build is
 };
 
 // Runs the tool with args (argv[0] is the tool's path) in directory cwd,
