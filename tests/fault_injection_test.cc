@@ -365,10 +365,18 @@ TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMa
 TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
   WriteImage(FullDisk());
   const std::filesystem::path work = area.work();
-  for (const bool asJson : {false, true}) {
-    SCOPED_TRACE(asJson ? "JSON" : "listing");
+  const struct {
+    const char* option;  // the report's, or none for the listing
+    const char* start;   // how the report begins
+  } reports[] = {
+      {"", "Image ../in/disk.d88: "},
+      {"--json", "{\n  \"image\""},
+      {"--svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "},
+  };
+  for (const auto& report : reports) {
+    SCOPED_TRACE(report.option);
     std::vector<std::string> command = {D88INFO_BUILT};
-    if (asJson) command.push_back("--json");
+    if (*report.option != '\0') command.push_back(report.option);
     command.push_back("../in/disk.d88");
     const std::string log = Log("info.log");
     const fixture::ToolRun clean = RunUnderStrace({"-o", log}, command, work);
@@ -384,7 +392,7 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
         command, work);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "d88info: cannot read ../in/disk.d88: Input/output error\n");
-    EXPECT_EQ(run.out.rfind(asJson ? "{\n  \"image\"" : "Image ../in/disk.d88: ", 0), 0u)
+    EXPECT_EQ(run.out.rfind(report.start, 0), 0u)
         << "the read failed while the tracks were written";
     EXPECT_LT(run.out.size(), clean.out.size());
   }
@@ -394,10 +402,10 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
 // network file system, say): d88info closes it, and tells a failure.
 TEST_F(FaultInjectionTest, D88infoTellsAStandardOutputThatFailsToClose) {
   const std::filesystem::path work = area.work();
-  for (const bool asJson : {false, true}) {
-    SCOPED_TRACE(asJson ? "JSON" : "listing");
+  for (const char* report : {"", "--json", "--svg"}) {
+    SCOPED_TRACE(report);
     std::vector<std::string> command = {D88INFO_BUILT};
-    if (asJson) command.push_back("--json");
+    if (*report != '\0') command.push_back(report);
     command.push_back("../in/disk.d88");
     fixture::RunOptions toFile;
     toFile.standardOutput = Log("info.out");
