@@ -42,6 +42,60 @@ bool IsXmlText(const std::string& text) {
   return true;
 }
 
+// What the fuzzer asks of the JSON, read as it is parsed rather than built
+// into a tree: a hostile image's document runs to megabytes, and the tree
+// would cost most of the fuzzer's time.
+class JsonOutline : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::size_t disks = 0;
+  bool planNull = false;
+  bool planSeen = false;
+
+  bool null() override { return Value(true); }
+  bool boolean(bool) override { return Value(false); }
+  bool number_integer(number_integer_t) override { return Value(false); }
+  bool number_unsigned(number_unsigned_t) override { return Value(false); }
+  bool number_float(number_float_t, const string_t&) override { return Value(false); }
+  bool string(string_t&) override { return Value(false); }
+  bool binary(binary_t&) override { return Value(false); }
+  bool start_object(std::size_t) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    if (depth == 1) topKey = name;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  // A value that starts at the depth of the top object's members, or of
+  // the elements of its "disks".
+  bool Value(bool isNull) {
+    Start();
+    if (depth == 1 && topKey == "plan") planNull = isNull;
+    return true;
+  }
+  void Start() {
+    if (depth == 1 && topKey == "plan") planSeen = true;
+    if (depth == 2 && topKey == "disks") ++disks;
+  }
+  bool Open() {
+    Start();
+    ++depth;
+    return true;
+  }
+  bool Close() {
+    --depth;
+    return true;
+  }
+
+  int depth = 0;
+  std::string topKey;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the plan is there exactly for a 2D or 2DD first disk");
   Require(!report.plan.cuts || report.plan.files.size() == 6, "the plan names six files");
 
-  TrackReader tracks(image);
+  // Each report reads under bounds of its own, as each run of d88info does.
+  TrackReader listingTracks(image);
   std::string listing;
-  Require(WriteListing(report, tracks,
+  Require(WriteListing(report, listingTracks,
                        [&listing](const std::string& piece) {
                          listing += piece;
                          return Status();
@@ -70,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(listing.find("Disk " + std::to_string(disk.index) + " at offset ") != std::string::npos,
             "the listing names every disk");
   }
+  TrackReader jsonTracks(image);
   std::string text;
-  Require(WriteJson(report, tracks,
+  Require(WriteJson(report, jsonTracks,
                     [&text](const std::string& piece) {
                       text += piece;
                       return Status();
@@ -90,9 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0,
           "the SVG is one document");
   Require(IsXmlText(svg), "the SVG holds only what XML 1.0 allows, whatever the names");
-  const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  Require(!document.is_discarded(), "the JSON is one valid document");
-  Require(document["disks"].size() == report.disks.size(), "the JSON lists every disk");
-  Require(document["plan"].is_null() == !report.plan.cuts, "the JSON's plan is null when none");
+  JsonOutline outline;
+  Require(nlohmann::json::sax_parse(text, &outline), "the JSON is one valid document");
+  Require(outline.disks == report.disks.size(), "the JSON lists every disk");
+  Require(outline.planSeen && outline.planNull == !report.plan.cuts,
+          "the JSON's plan is null when none");
   return 0;
 }
