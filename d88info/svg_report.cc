@@ -180,20 +180,6 @@ bool HasMoreBlock(const TrackReport& track) {
   return DrawnCount(track) < track.records.size() || !track.allCounted;
 }
 
-// How wide a track's row is drawn, label included.
-int RowWidth(const TrackReport* track, const std::vector<PlannedSector>& planned) {
-  int width = kLabelWidth;
-  if (track != nullptr) {
-    const std::size_t drawn = DrawnCount(*track);
-    for (std::size_t i = 0; i < drawn; ++i) width += RecordWidth(track->records[i]) + 1;
-    if (HasMoreBlock(*track)) width += kMoreBlockWidth + 1;
-  }
-  for (const PlannedSector& sector : planned) {
-    if (sector.record < 0) width += kPlannedSectorWidth + 1;
-  }
-  return width;
-}
-
 // The rows a disk's panel has: tracks 0 to the highest present one, on the
 // first disk at least to the highest the plan reads.
 int RowCount(const DiskReport& disk, const PlanReport* plan) {
@@ -357,7 +343,14 @@ std::string TrackLabel(int index, const TrackReport* track) {
   return "<text class=\"label\" x=\"0\" y=\"10\">" + label + "</text>";
 }
 
-std::string AbsentRow(int index, int y, const std::vector<PlannedSector>& planned) {
+// A track's row as drawn, and how far it reaches, label included: the
+// picture is as wide as its widest row.
+struct Row {
+  std::string markup;
+  int width;
+};
+
+Row AbsentRow(int index, int y, const std::vector<PlannedSector>& planned) {
   std::string out = "<g class=\"track absent\" data-track=\"" + Text(index) +
                     "\" transform=\"translate(0," + Text(y) + ")\">" + TrackLabel(index, nullptr) +
                     "<line x1=\"" + Text(kLabelWidth) + "\" y1=\"7\" x2=\"" +
@@ -369,7 +362,7 @@ std::string AbsentRow(int index, int y, const std::vector<PlannedSector>& planne
     out += PlannedOutline(sector, x, kPlannedSectorWidth, true);
     x += kPlannedSectorWidth + 1;
   }
-  return out + "</g>\n";
+  return {out + "</g>\n", x};
 }
 
 std::string MoreBlock(const TrackReport& track, std::size_t drawn, int x) {
@@ -387,7 +380,7 @@ std::string MoreBlock(const TrackReport& track, std::size_t drawn, int x) {
          Xml(words) + "</text></g>";
 }
 
-std::string PresentRow(const TrackReport& track, int y, const std::vector<PlannedSector>& planned) {
+Row PresentRow(const TrackReport& track, int y, const std::vector<PlannedSector>& planned) {
   std::string out = "<g class=\"track present\" data-track=\"" + Text(track.index) +
                     "\" data-records=\"" + Text(static_cast<long long>(track.records.size())) +
                     "\" transform=\"translate(0," + Text(y) + ")\">" +
@@ -420,7 +413,15 @@ std::string PresentRow(const TrackReport& track, int y, const std::vector<Planne
       x += kPlannedSectorWidth + 1;
     }
   }
-  return out + "</g>\n";
+  return {out + "</g>\n", x};
+}
+
+// The row of track index, or of an absent track when track is null.
+Row DrawRow(const PlanReport* plan, const TrackReport* track, int index) {
+  const std::vector<PlannedSector> planned =
+      plan != nullptr ? PlannedOn(*plan, track, index) : std::vector<PlannedSector>();
+  const int y = kPanelTitleHeight + index * kRowHeight;
+  return track == nullptr ? AbsentRow(index, y, planned) : PresentRow(*track, y, planned);
 }
 
 std::string VerdictLines(const PlanReport& plan, int y) {
@@ -473,9 +474,7 @@ Status WriteSvg(const ImageReport& report, D88Image& image, const TextSink& sink
     for (const DiskReport& disk : report.disks) {
       const PlanReport* plan = PlanOf(report, disk);
       const Status status = WalkRows(disk, plan, sizing, [&](int index, const TrackReport* track) {
-        const std::vector<PlannedSector> planned =
-            plan != nullptr ? PlannedOn(*plan, track, index) : std::vector<PlannedSector>();
-        width = std::max(width, 2 * kMargin + RowWidth(track, planned));
+        width = std::max(width, 2 * kMargin + DrawRow(plan, track, index).width);
         return Status();
       });
       if (!status.ok()) return status;
@@ -507,11 +506,7 @@ Status WriteSvg(const ImageReport& report, D88Image& image, const TextSink& sink
              Text(kMargin) + "," + Text(y) + ")\">\n" + PanelTitle(report, disk));
     if (!status.ok()) return status;
     status = WalkRows(disk, plan, tracks, [&](int index, const TrackReport* track) {
-      const std::vector<PlannedSector> planned =
-          plan != nullptr ? PlannedOn(*plan, track, index) : std::vector<PlannedSector>();
-      const int rowY = kPanelTitleHeight + index * kRowHeight;
-      return sink(track == nullptr ? AbsentRow(index, rowY, planned)
-                                   : PresentRow(*track, rowY, planned));
+      return sink(DrawRow(plan, track, index).markup);
     });
     if (status.ok() && plan != nullptr) {
       status = sink(VerdictLines(*plan, kPanelTitleHeight + RowCount(disk, plan) * kRowHeight));

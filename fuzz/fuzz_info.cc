@@ -96,6 +96,14 @@ class JsonOutline : public nlohmann::json_sax<nlohmann::json> {
   std::string topKey;
 };
 
+// A sink that keeps all it is handed in *text.
+TextSink Into(std::string* text) {
+  return [text](const std::string& piece) {
+    *text += piece;
+    return Status();
+  };
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,33 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each report reads under bounds of its own, as each run of d88info does.
   TrackReader listingTracks(image);
   std::string listing;
-  Require(WriteListing(report, listingTracks,
-                       [&listing](const std::string& piece) {
-                         listing += piece;
-                         return Status();
-                       })
-              .ok(),
-          "a readable file is listed");
+  Require(WriteListing(report, listingTracks, Into(&listing)).ok(), "a readable file is listed");
   for (const DiskReport& disk : report.disks) {
     Require(listing.find("Disk " + std::to_string(disk.index) + " at offset ") != std::string::npos,
             "the listing names every disk");
   }
   TrackReader jsonTracks(image);
   std::string text;
-  Require(WriteJson(report, jsonTracks,
-                    [&text](const std::string& piece) {
-                      text += piece;
-                      return Status();
-                    })
-              .ok(),
+  Require(WriteJson(report, jsonTracks, Into(&text)).ok(),
           "the JSON is written whole to a sink that takes it");
   std::string svg;
-  Require(WriteSvg(report, image,
-                   [&svg](const std::string& piece) {
-                     svg += piece;
-                     return Status();
-                   })
-              .ok(),
+  Require(WriteSvg(report, image, Into(&svg)).ok(),
           "the SVG is written whole to a sink that takes it");
   Require(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) == 0 &&
               svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0,
