@@ -80,6 +80,12 @@ std::string MediaName(int media) {
   return "0x" + HexByte(static_cast<unsigned>(media));
 }
 
+std::string MediaText(int media) {
+  const std::string hex = "0x" + HexByte(static_cast<unsigned>(media));
+  const std::string name = MediaName(media);
+  return name == hex ? name : hex + " (" + name + ")";
+}
+
 std::string HexByte(unsigned byte, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   return {digits[(byte >> 4) & 0xFu], digits[byte & 0xFu]};

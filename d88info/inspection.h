@@ -101,6 +101,10 @@ class TrackReader {
 // in hex ("0x30").
 std::string MediaName(int media);
 
+// The media byte in hex, with its name where it has one: "0x10 (2DD)",
+// "0x30".
+std::string MediaText(int media);
+
 // A byte as two hex digits, upper case ("0A") or lower ("0a").
 std::string HexByte(unsigned byte, bool upper = true);
 

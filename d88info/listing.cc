@@ -179,13 +179,6 @@ std::string TrackLine(const TrackReport& track, const DiskReport& disk) {
   return line + "\n";
 }
 
-// The media byte in hex, with its name where it has one: "0x10 (2DD)".
-std::string MediaText(int media) {
-  const std::string hex = "0x" + HexByte(static_cast<unsigned>(media));
-  const std::string name = MediaName(media);
-  return name == hex ? name : hex + " (" + name + ")";
-}
-
 std::string PlanLines(const ImageReport& report) {
   if (!report.plan.cuts) {
     if (report.firstMedia < 0) return "d88cut cuts nothing: the file holds no whole disk.\n";

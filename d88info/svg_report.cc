@@ -216,12 +216,6 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string MediaWords(int media) {
-  const std::string name = MediaName(media);
-  const std::string hex = "0x" + HexByte(static_cast<unsigned>(media));
-  return name == hex ? name : hex + " (" + name + ")";
-}
-
 // --- The document's parts ------------------------------------------------------
 
 std::string StyleAndPatterns() {
@@ -281,7 +275,7 @@ std::string Legend() {
 std::string PanelTitle(const ImageReport& report, const DiskReport& disk) {
   return "<text class=\"panel-title\" x=\"0\" y=\"14\">" +
          Xml(FileName(report.path) + ": disk " + Text(disk.index) + " \"" + DecodeCp932(disk.name) +
-             "\", media " + MediaWords(disk.media) + ", size " + Text(disk.size)) +
+             "\", media " + MediaText(disk.media) + ", size " + Text(disk.size)) +
          "</text>\n";
 }
 
