@@ -80,6 +80,23 @@ std::string MediaName(int media) {
   return "0x" + HexByte(static_cast<unsigned>(media));
 }
 
+bool HoldsNominalSize(const SectorRecord& record) {
+  return record.n <= d88::kMaxSizeCode && record.size == (d88::kSectorLengthBase << record.n);
+}
+
+std::string SizeWords(const SectorRecord& record) {
+  if (HoldsNominalSize(record)) return "";
+  if (record.n > d88::kMaxSizeCode) return ", and N " + std::to_string(record.n) + " has no length";
+  return ", not the " + std::to_string(d88::kSectorLengthBase << record.n) + " of N " +
+         std::to_string(record.n);
+}
+
+std::string DensityWords(int density) {
+  if (density == d88::kDensityDouble) return "";
+  if (density == d88::kDensitySingle) return "FM";
+  return "density 0x" + HexByte(static_cast<unsigned>(density));
+}
+
 std::string MediaText(int media) {
   const std::string hex = "0x" + HexByte(static_cast<unsigned>(media));
   const std::string name = MediaName(media);

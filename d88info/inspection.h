@@ -101,6 +101,18 @@ class TrackReader {
 // in hex ("0x30").
 std::string MediaName(int media);
 
+// Whether a record holds the 128 << N bytes its size code names.
+bool HoldsNominalSize(const SectorRecord& record);
+
+// What a record's data size is said to differ in, after its size: empty
+// when it holds its nominal size, else ", not the 1024 of N 3" or ", and N
+// 30 has no length".
+std::string SizeWords(const SectorRecord& record);
+
+// The density byte in words: nothing for double density (MFM), the norm;
+// "FM" for single density, "density 0xNN" for any other value.
+std::string DensityWords(int density);
+
 // The media byte in hex, with its name where it has one: "0x10 (2DD)",
 // "0x30".
 std::string MediaText(int media);

@@ -82,13 +82,6 @@ std::string RecordsLine(const TrackReport& track) {
   return line;
 }
 
-// The density byte in words: nothing for double density (MFM), the norm.
-std::string DensityWords(int density) {
-  if (density == d88::kDensityDouble) return "";
-  if (density == d88::kDensitySingle) return "FM";
-  return "density 0x" + HexByte(static_cast<unsigned>(density));
-}
-
 bool AllFm(const TrackReport& track) {
   return !track.records.empty() &&
          std::all_of(track.records.begin(), track.records.end(), [](const SectorRecord& record) {
@@ -124,17 +117,10 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
   std::vector<int> counts;
   for (const SectorRecord& record : track.records) {
     counts.push_back(record.count);
-    if (record.n <= d88::kMaxSizeCode && record.size == (d88::kSectorLengthBase << record.n)) {
-      continue;
-    }
+    if (HoldsNominalSize(record)) continue;
     if (oddSizes++ == 0) {
-      firstOdd = "R " + Text(record.r) + " holds " + Text(record.size) + " bytes";
-      if (record.n <= d88::kMaxSizeCode) {
-        firstOdd +=
-            ", not the " + Text(d88::kSectorLengthBase << record.n) + " of N " + Text(record.n);
-      } else {
-        firstOdd += ", and N " + Text(record.n) + " has no length";
-      }
+      firstOdd =
+          "R " + Text(record.r) + " holds " + Text(record.size) + " bytes" + SizeWords(record);
     }
   }
   if (oddSizes == 1) {

@@ -107,9 +107,7 @@ std::string Xml(const std::string& text) {
 std::vector<StateIndex> RecordStates(const SectorRecord& record) {
   std::vector<StateIndex> states;
   if (record.density == d88::kDensitySingle) states.push_back(kFm);
-  if (record.n > d88::kMaxSizeCode || record.size != (d88::kSectorLengthBase << record.n)) {
-    states.push_back(kOddSize);
-  }
+  if (!HoldsNominalSize(record)) states.push_back(kOddSize);
   if (record.deleted != d88::kDeletedNone || record.status == d88::kStatusDeletedData) {
     states.push_back(kDeleted);
   }
@@ -283,13 +281,9 @@ std::string RecordTitle(const TrackReport& track, const SectorRecord& record,
                         const std::vector<PlannedSector>& planned, std::size_t index) {
   std::string title = "track " + Text(track.index) + ", C " + Text(record.c) + ", H " +
                       Text(record.h) + ", R " + Text(record.r) + ", N " + Text(record.n) + ", " +
-                      Text(record.size) + " bytes";
-  if (record.n > d88::kMaxSizeCode) {
-    title += ", and N has no length";
-  } else if (record.size != (d88::kSectorLengthBase << record.n)) {
-    title += ", not the " + Text(d88::kSectorLengthBase << record.n) + " of N " + Text(record.n);
-  }
-  if (record.density == d88::kDensitySingle) title += "; FM";
+                      Text(record.size) + " bytes" + SizeWords(record);
+  const std::string density = DensityWords(record.density);
+  if (!density.empty()) title += "; " + density;
   const std::string marks = MarkWords(record.deleted, record.status).c_str();
   if (!marks.empty()) title += "; " + marks;
   for (const PlannedSector& sector : planned) {
