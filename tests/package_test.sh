@@ -41,7 +41,10 @@ deb)
     fail "cpack failed"
   deb=$(ls packages/*.deb)
   tgz=$(ls packages/*.tar.gz)
-  dpkg-deb --info "$deb" | grep -q '^ Package: d88cut$' || fail "the package is not named d88cut"
+  # One field asked for, not a grep -q on the whole control: under pipefail,
+  # grep quitting at its match would let dpkg-deb die of SIGPIPE and fail a
+  # good package now and then.
+  [ "$(dpkg-deb --field "$deb" Package)" = d88cut ] || fail "the package is not named d88cut"
   dpkg -x "$deb" root
   for path in usr/bin/d88cut usr/bin/d88info usr/share/man/man1/d88cut.1.gz \
     usr/share/man/man1/d88info.1.gz usr/share/doc/d88cut/README.md usr/share/doc/d88cut/copyright \
