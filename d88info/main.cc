@@ -79,10 +79,8 @@ int Finish(const Status& written, const std::string& path) {
   return status.ok() ? 0 : Fail(Describe(status, path));
 }
 
-enum class Report { kListing, kJson, kSvg };
-
 struct Arguments {
-  Report report = Report::kListing;
+  ReportKind report = ReportKind::kListing;
   std::string path;
 };
 
@@ -97,8 +95,8 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
       break;
     }
     const bool json = arg == "--json";
-    if ((json || arg == "--svg") && read->report == Report::kListing) {
-      read->report = json ? Report::kJson : Report::kSvg;
+    if ((json || arg == "--svg") && read->report == ReportKind::kListing) {
+      read->report = json ? ReportKind::kJson : ReportKind::kSvg;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
@@ -131,27 +129,7 @@ int Run(const std::vector<std::string>& args) {
   int exitCode = 1;
   if (!ReadArguments(args, &arguments, &exitCode)) return exitCode;
 
-  Status status;
-  {
-    D88Image image;
-    ImageReport report{};
-    status = InspectImage(image, arguments.path.c_str(), &report);
-    if (status.ok()) {
-      TrackReader tracks(image);
-      switch (arguments.report) {
-        case Report::kListing:
-          status = WriteListing(report, tracks, Put);
-          break;
-        case Report::kJson:
-          status = WriteJson(report, tracks, Put);
-          break;
-        case Report::kSvg:
-          status = WriteSvg(report, image, Put);
-          break;
-      }
-    }
-  }
-  return Finish(status, arguments.path);
+  return Finish(WriteImageReport(arguments.report, arguments.path.c_str(), Put), arguments.path);
 }
 
 }  // namespace

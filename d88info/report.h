@@ -45,4 +45,12 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
 // are. Returns the first failure, of the sink or of the host.
 Status WriteSvg(const ImageReport& report, D88Image& image, const TextSink& sink);
 
+// The three forms of the report.
+enum class ReportKind { kListing, kJson, kSvg };
+
+// Inspects the image at path and hands its report of kind to sink, as one
+// run of d88info writes it. Returns the first failure: kOpen when the image
+// cannot be opened, kRead when the host fails to read it, or the sink's.
+Status WriteImageReport(ReportKind kind, const char* path, const TextSink& sink);
+
 #endif  // D88CUT_D88INFO_REPORT_H_

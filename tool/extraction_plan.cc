@@ -155,10 +155,10 @@ PlannedFile PlannedFileAt(int index, int mediaType) {
   return PlannedFile{};
 }
 
-bool SelectPlanDisk(D88Image& image) {
-  // Only the first disk counts. A file with none leaves the media type at
-  // -1, which the check below turns away.
-  (void)image.SelectDisk(0);
+bool SelectPlanDisk(D88Image& image, int index) {
+  // A disk that is not there leaves the media type at -1, which the check
+  // below turns away.
+  (void)image.SelectDisk(index);
   image.SetSectorRange(kPlanFirstSector, kPlanLastSector);
   return IsSupportedMedia(image.MediaType());
 }

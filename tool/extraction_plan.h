@@ -114,9 +114,10 @@ struct PlannedFile {
 // are cut) on the disk of mediaType.
 PlannedFile PlannedFileAt(int index, int mediaType);
 
-// Selects the image's first disk and sets the plan's sector range. Returns
-// true when that disk is 2D or 2DD, the only disks the plan knows.
-bool SelectPlanDisk(D88Image& image);
+// Selects disk `index` of the image (d88cut reads only the first) and sets
+// the plan's sector range. Returns true when that disk is 2D or 2DD, the
+// only disks the plan knows.
+bool SelectPlanDisk(D88Image& image, int index = 0);
 
 // What reading a planned file found.
 enum class ReadOutcome {
