@@ -62,11 +62,18 @@ void CheckReadSectors(D88Image& image, int track, int c, int h, int r, int n, in
   const int chunk = 128 << n;
   Require(got >= 0 && got <= length, "ReadSectors returns at most the length");
   Require(got == length || got % chunk == 0, "ReadSectors returns whole chunks or the length");
-  // Every sector delivered was copied from, and a short one after them only
-  // when it copied some bytes.
+  // Every sector delivered was found, and a short one after them may have
+  // been found too; one that copied some bytes was.
   const int whole = (got + chunk - 1) / chunk;
-  Require(image.RunSectorCount() == whole + (copied > got ? 1 : 0),
-          "the run accounts for each sector it copied from");
+  const int accounted = image.RunSectorCount();
+  Require(accounted == whole || accounted == whole + 1,
+          "the run accounts for each sector it found, and no more");
+  Require(copied == got || accounted == whole + 1, "a short sector that copied bytes was found");
+  for (int i = 0; i < accounted && i < kRunSectorsKept; ++i) {
+    const RunSector sector = image.RunSectorAt(i);
+    Require(sector.copied >= 0 && sector.copied <= chunk, "a sector copies at most its chunk");
+    Require(i + 1 >= whole || sector.copied == chunk, "every sector before the last is whole");
+  }
 }
 
 // Lists a track's IDs, then reads every sector listed, alone and as a run.

@@ -5,7 +5,8 @@
 //   Disk header, 688 bytes (0x2B0)
 //   offset size field
 //   0x00   16   disk name, characters up to the first zero byte
-//   0x10   11   rest of the name area, reserved, write-protect flag (unused here)
+//   0x10   10   rest of the name area and reserved bytes (unused here)
+//   0x1A    1   write protect: 0x00 writable, 0x10 write-protected
 //   0x1B    1   media type: 0x00 2D, 0x10 2DD, 0x20 2HD
 //   0x1C    4   disk size in bytes, header included: where the next disk starts
 //   0x20  656   track table, 164 x 4 bytes: offset of track t from the disk's
@@ -45,6 +46,7 @@ constexpr int kMaxDisks = 64;  // the indexing stops here whatever the file hold
 constexpr int kDiskHeaderSize = 0x2B0;  // name, flags, media type, size, track table
 constexpr int kDiskNameOffset = 0x00;
 constexpr int kDiskNameLength = 16;  // longer names run on into reserved bytes; cut here
+constexpr int kWriteProtectOffset = 0x1A;
 constexpr int kMediaTypeOffset = 0x1B;
 constexpr int kDiskSizeOffset = 0x1C;
 constexpr int kTrackTableOffset = 0x20;
@@ -61,6 +63,9 @@ constexpr int kSectorDensityOffset = 0x06;
 constexpr int kSectorDeletedOffset = 0x07;
 constexpr int kSectorStatusOffset = 0x08;
 constexpr int kSectorDataSizeOffset = 0x0E;
+
+constexpr int kWritable = 0x00;
+constexpr int kWriteProtected = 0x10;
 
 constexpr int kMedia2D = 0x00;
 constexpr int kMedia2DD = 0x10;

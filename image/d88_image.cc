@@ -24,6 +24,7 @@ namespace {
 constexpr int kReadAhead = 256;
 constexpr int kSkipByReading = 4096;
 constexpr int kScanWindow = kSkipByReading + d88::kSectorHeaderSize;
+static_assert(kSkipByReading == kLongRecordBytes, "longer data is what a budget counts as long");
 
 bool IdMatches(const unsigned char* header, int c, int h, int r, int n) {
   return header[d88::kSectorCOffset] == c && header[d88::kSectorHOffset] == h &&
@@ -67,10 +68,12 @@ D88Image::D88Image() noexcept
       diskOffset(0),
       trackOffsets(),
       mediaType(-1),
+      writeProtect(-1),
       diskName(),
       fileSize(-1),
       hostErrorCount(0),
       hostError(0),
+      recordsScanned(0),
       runSectorCount(0),
       runSectors() {}
 
@@ -89,6 +92,7 @@ bool D88Image::Open(const char* path) {
   CloseFile();
   hostErrorCount = 0;
   hostError = 0;
+  recordsScanned = 0;
   if (path == nullptr) {
     diskCount = 0;
     mediaType = -1;
@@ -149,6 +153,7 @@ bool D88Image::SelectDisk(int index) {
   if (file == nullptr) return false;
   diskOffset = -1;
   mediaType = -1;
+  writeProtect = -1;
   diskSize = 0;
   std::memset(diskName, 0, sizeof diskName);
   if (index < 0 || index >= diskCount) return false;
@@ -162,6 +167,7 @@ bool D88Image::SelectDisk(int index) {
     trackOffsets[t] = LoadLE32Signed(header + entry);
   }
   mediaType = header[d88::kMediaTypeOffset];
+  writeProtect = header[d88::kWriteProtectOffset];
   diskSize = LoadLE32Signed(header + d88::kDiskSizeOffset);
   // A name that fills its 16 bytes has no terminator there (some run on into
   // the reserved bytes); the 17th character, never written, ends it.
@@ -273,6 +279,7 @@ bool D88Image::RefillWindow(RecordScan* scan, int count, bool readAhead) {
 bool D88Image::TakeHeader(RecordScan* scan) {
   std::memcpy(scan->header, scan->window + scan->next, d88::kSectorHeaderSize);
   scan->next += d88::kSectorHeaderSize;
+  ++recordsScanned;
   if (SectorCount(scan->header) != 0) return true;
   scan->end = ScanEnd::kEmptyHeader;
   return false;
@@ -291,8 +298,25 @@ bool D88Image::FirstRecord(RecordScan* scan) {
 // false when the current record is the track's last by the count its own
 // header gives, or when the next header cannot be reached, read whole, or
 // ends the track.
+bool D88Image::IsLastByCount(const RecordScan& scan) {
+  return scan.index == static_cast<std::int64_t>(SectorCount(scan.header)) - 1;
+}
+
+SectorRecord D88Image::RecordOf(const RecordScan& scan) {
+  return {scan.position,
+          scan.header[d88::kSectorCOffset],
+          scan.header[d88::kSectorHOffset],
+          scan.header[d88::kSectorROffset],
+          scan.header[d88::kSectorNOffset],
+          SectorCount(scan.header),
+          scan.header[d88::kSectorDensityOffset],
+          scan.header[d88::kSectorDeletedOffset],
+          scan.header[d88::kSectorStatusOffset],
+          DataSize(scan.header)};
+}
+
 bool D88Image::NextRecord(RecordScan* scan) {
-  if (scan->index == static_cast<std::int64_t>(SectorCount(scan->header)) - 1) {
+  if (IsLastByCount(*scan)) {
     scan->end = ScanEnd::kLastByCount;
     return false;
   }
@@ -328,27 +352,27 @@ int D88Image::ReadRecordData(RecordScan* scan, unsigned char* destination, int c
   return held + ReadUpTo(destination + held, count - held);
 }
 
-// ReadSector's work, which also copies the header of the sector it found
-// into header (when not null).
+// ReadSector's work: returns the bytes copied, or -1 when no record of
+// the track has the ID. The record found goes to *found (when not null).
 int D88Image::FindAndCopy(int track, int c, int h, int r, int n, unsigned char* destination,
-                          int maximum, unsigned char* header) {
+                          int maximum, SectorRecord* found) {
   // Size codes past 23 have no nominal length in an int; they are not read
   // alone either, so that both reads accept the same sectors.
-  if (maximum <= 0 || n < 0 || n > d88::kMaxSizeCode) return 0;
+  if (maximum <= 0 || n < 0 || n > d88::kMaxSizeCode) return -1;
   RecordScan scan;
-  if (!StartScan(track, &scan)) return 0;
+  if (!StartScan(track, &scan)) return -1;
   for (bool more = FirstRecord(&scan); more; more = NextRecord(&scan)) {
     if (IdMatches(scan.header, c, h, r, n)) {
-      if (header != nullptr) std::memcpy(header, scan.header, d88::kSectorHeaderSize);
+      if (found != nullptr) *found = RecordOf(scan);
       return ReadRecordData(&scan, destination, std::min<int>(DataSize(scan.header), maximum));
     }
   }
-  return 0;
+  return -1;
 }
 
 int D88Image::ReadSector(int track, int c, int h, int r, int n, unsigned char* destination,
                          int maximum) {
-  return FindAndCopy(track, c, h, r, n, destination, maximum, nullptr);
+  return std::max(0, FindAndCopy(track, c, h, r, n, destination, maximum, nullptr));
 }
 
 SectorAddress D88Image::NextSector(const SectorAddress& at) const {
@@ -367,11 +391,15 @@ int D88Image::ReadSectors(int track, int c, int h, int r, int n, unsigned char* 
   if (length > 0 && n >= 0 && n <= d88::kMaxSizeCode) {
     int chunk = d88::kSectorLengthBase << n;
     SectorAddress at{track, c, h, r};
-    unsigned char header[d88::kSectorHeaderSize];
+    SectorRecord found{};
     while (delivered < length) {
       chunk = std::min(chunk, length - delivered);
-      got = FindAndCopy(at.track, at.c, at.h, at.r, n, destination + delivered, chunk, header);
-      if (got > 0) NoteRunSector(at, header);
+      got = FindAndCopy(at.track, at.c, at.h, at.r, n, destination + delivered, chunk, &found);
+      if (got < 0) {
+        got = 0;
+        break;
+      }
+      NoteRunSector(at, found, got);
       if (got < chunk) break;
       delivered += chunk;
       got = 0;
@@ -382,11 +410,10 @@ int D88Image::ReadSectors(int track, int c, int h, int r, int n, unsigned char* 
   return delivered;
 }
 
-void D88Image::NoteRunSector(const SectorAddress& at, const unsigned char* header) {
+void D88Image::NoteRunSector(const SectorAddress& at, const SectorRecord& found, int copied) {
   if (runSectorCount < kRunSectorsKept) {
-    runSectors[runSectorCount] = {at, header[d88::kSectorDensityOffset],
-                                  header[d88::kSectorDeletedOffset],
-                                  header[d88::kSectorStatusOffset]};
+    runSectors[runSectorCount] = {at,           found.offset,  found.size,  copied,
+                                  found.density, found.deleted, found.status};
   }
   if (runSectorCount < INT32_MAX) ++runSectorCount;
 }
@@ -409,7 +436,8 @@ int D88Image::ReadTrackIds(int track, unsigned char* destination, int capacity) 
   return stored;
 }
 
-int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end) {
+int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end,
+                               ScanBudget* budget) {
   RecordScan scan;
   int stored = 0;
   if (StartScan(track, &scan)) {
@@ -418,18 +446,40 @@ int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacit
         scan.end = ScanEnd::kFull;
         break;
       }
-      destination[stored++] = {scan.position,
-                               scan.header[d88::kSectorCOffset],
-                               scan.header[d88::kSectorHOffset],
-                               scan.header[d88::kSectorROffset],
-                               scan.header[d88::kSectorNOffset],
-                               SectorCount(scan.header),
-                               scan.header[d88::kSectorDensityOffset],
-                               scan.header[d88::kSectorDeletedOffset],
-                               scan.header[d88::kSectorStatusOffset],
-                               DataSize(scan.header)};
+      if (budget != nullptr && budget->records <= 0) {
+        scan.end = ScanEnd::kBudgetSpent;
+        break;
+      }
+      destination[stored++] = RecordOf(scan);
+      if (budget == nullptr) continue;
+      --budget->records;
+      // The trip past long data is charged before it is made; the last
+      // record by count is not passed at all.
+      if (DataSize(scan.header) > kLongRecordBytes && !IsLastByCount(scan)) {
+        if (budget->longRecords <= 0) {
+          scan.end = ScanEnd::kBudgetSpent;
+          break;
+        }
+        --budget->longRecords;
+      }
     }
   }
   *end = scan.end;
+  return stored;
+}
+
+int D88Image::FindRecordsWithId(int track, int c, int h, int r, SectorRecord* destination,
+                                int capacity) {
+  RecordScan scan;
+  int stored = 0;
+  if (capacity <= 0 || !StartScan(track, &scan)) return 0;
+  for (bool more = FirstRecord(&scan); more; more = NextRecord(&scan)) {
+    if (scan.header[d88::kSectorCOffset] != c || scan.header[d88::kSectorHOffset] != h ||
+        scan.header[d88::kSectorROffset] != r) {
+      continue;
+    }
+    destination[stored++] = RecordOf(scan);
+    if (stored == capacity) break;
+  }
   return stored;
 }

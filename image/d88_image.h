@@ -40,10 +40,13 @@ struct SectorRecord {
   std::uint16_t size;    // the header's size of the data that follows
 };
 
-// A sector that a run copied bytes from, with the bytes its header gives
-// for what the controller saw when the disk was imaged.
+// A sector that a run found, with what its header gives for what the
+// controller saw when the disk was imaged, and how much of it was copied.
 struct RunSector {
   SectorAddress at;
+  std::int64_t offset;  // file offset of its sector header
+  std::uint16_t size;   // the header's size of the data that follows
+  std::int32_t copied;  // bytes of its data the run copied: fewer than asked when it is short
   std::uint8_t density;
   std::uint8_t deleted;
   std::uint8_t status;
@@ -60,6 +63,19 @@ enum class ScanEnd {
   kFileEnd,      // at a header that the file does not hold whole
   kHostError,    // the stream failed
   kFull,         // a record was read for which the destination had no room
+  kBudgetSpent,  // the scan's budget allowed no more
+};
+
+// Data longer than this is passed by a seek rather than read: a record
+// that costs the scan a trip to the host.
+constexpr int kLongRecordBytes = 4096;
+
+// What a listing of tracks may still read, drawn down as records are
+// read: every record costs one of `records`, and passing the data of a
+// record longer than kLongRecordBytes one of `longRecords` as well.
+struct ScanBudget {
+  std::int64_t records;
+  std::int64_t longRecords;
 };
 
 class D88Image {
@@ -91,6 +107,9 @@ class D88Image {
 
   // The selected disk's name, at most 16 characters; empty when none.
   const char* DiskName() const { return diskName; }
+
+  // The selected disk's write-protect byte, 0 to 255, or -1 when none.
+  int WriteProtect() const { return writeProtect; }
 
   // The file offset of indexed disk index, or -1 when there is none.
   std::int64_t DiskOffset(int index) const;
@@ -126,11 +145,11 @@ class D88Image {
   int ReadSectors(int track, int c, int h, int r, int n, unsigned char* destination, int length,
                   int* copied = nullptr);
 
-  // The sectors that the last ReadSectors copied bytes from, in run order,
-  // a short sector that copied some included: how many, and sector i of
-  // them (i below the count and below kRunSectorsKept; a zero RunSector
-  // otherwise). The headers come from the scan that found each sector, so
-  // keeping this account reads nothing more.
+  // The sectors that the last ReadSectors found, in run order, a short one
+  // that ends the run included (even when it copied nothing), a missing one
+  // not: how many, and sector i of them (i below the count and below
+  // kRunSectorsKept; a zero RunSector otherwise). The headers come from the
+  // scan that found each sector, so keeping this account reads nothing more.
   int RunSectorCount() const { return runSectorCount; }
   RunSector RunSectorAt(int i) const;
 
@@ -138,10 +157,21 @@ class D88Image {
   // a sector, as many as fit in capacity. Returns the bytes stored.
   int ReadTrackIds(int track, unsigned char* destination, int capacity);
 
-  // Lists a track's records in record order, as many as fit in capacity,
-  // by the same scan that finds sectors. Returns the records stored; *end
-  // says where the scan stopped.
-  int ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end);
+  // Lists a track's records in record order, as many as fit in capacity
+  // and as budget (when not null) allows, drawing it down, by the same scan
+  // that finds sectors. Returns the records stored; *end says where the
+  // scan stopped.
+  int ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end,
+                       ScanBudget* budget = nullptr);
+
+  // Lists the records of a track whose C, H and R are those given, of any
+  // N, in record order, as many as fit in capacity: what tells a sector
+  // that is not there from one of another size code, or from a second copy.
+  // Returns the records stored.
+  int FindRecordsWithId(int track, int c, int h, int r, SectorRecord* destination, int capacity);
+
+  // The sector headers that track scans have read since the last Open.
+  std::int64_t RecordsScanned() const { return recordsScanned; }
 
   // The sector that follows `at` in a run: the next R on the same track
   // until the last sector of the range, then the first sector of the next
@@ -175,10 +205,12 @@ class D88Image {
   bool TakeHeader(RecordScan* scan);
   bool FirstRecord(RecordScan* scan);
   bool NextRecord(RecordScan* scan);
+  static bool IsLastByCount(const RecordScan& scan);
+  static SectorRecord RecordOf(const RecordScan& scan);
   int ReadRecordData(RecordScan* scan, unsigned char* destination, int count);
-  void NoteRunSector(const SectorAddress& at, const unsigned char* header);
+  void NoteRunSector(const SectorAddress& at, const SectorRecord& found, int copied);
   int FindAndCopy(int track, int c, int h, int r, int n, unsigned char* destination, int maximum,
-                  unsigned char* header);
+                  SectorRecord* found);
   ScanEnd FailureEnd(int errorsBefore) const;
 
   std::FILE* file;
@@ -190,10 +222,12 @@ class D88Image {
   std::int32_t diskOffset;  // -1 once a selection has been reset
   std::int32_t trackOffsets[d88::kTrackCount];
   std::int32_t mediaType;
+  std::int32_t writeProtect;
   char diskName[d88::kDiskNameLength + 1];  // the last character stays zero
   std::int64_t fileSize;                    // -1 when the host cannot tell it
   std::int32_t hostErrorCount;
   int hostError;
+  std::int64_t recordsScanned;
   std::int32_t runSectorCount;
   RunSector runSectors[kRunSectorsKept];
   // The stream's buffer: large enough that the tracks one file lies on are

@@ -211,12 +211,17 @@ TEST_F(ReaderTest, SelectingAnIndexOutsideTheFileResetsTheSelection) {
   }
 }
 
-TEST_F(ReaderTest, MediaTypeIsTheHeaderByte) {
+TEST_F(ReaderTest, MediaTypeAndWriteProtectAreTheHeadersBytes) {
   for (int media : {0x00, 0x10, 0x20, 0x30, 0xFF}) {
     SCOPED_TRACE(media);
-    OpenDisk(NamedDisk("M", static_cast<std::uint8_t>(media)));
+    Disk disk = NamedDisk("M", static_cast<std::uint8_t>(media));
+    disk.writeProtect = static_cast<std::uint8_t>(media ^ 0x10);
+    OpenDisk(disk);
     EXPECT_EQ(image.MediaType(), media);
+    EXPECT_EQ(image.WriteProtect(), media ^ 0x10);
   }
+  EXPECT_FALSE(image.SelectDisk(1));
+  EXPECT_EQ(image.WriteProtect(), -1) << "no disk selected";
 }
 
 TEST_F(ReaderTest, DiskNameIsCutAtSixteenCharacters) {
@@ -545,38 +550,144 @@ TEST_F(ReaderTest, ListsTheIdsOfATrackInRecordOrder) {
 
 // The run's account: each sector copied from, with its header's density,
 // deleted mark and status, a short sector included and a missing one not.
-TEST_F(ReaderTest, ARunAccountsForTheSectorsItCopiedFromWithTheirMarks) {
+TEST_F(ReaderTest, ARunAccountsForTheSectorsItFoundWithTheirMarksAndWhatItCopied) {
   Disk disk = RunDisk();
   disk.tracks[115][0].status = 0xB0;   // R 1
   disk.tracks[115][1].density = 0x40;  // R 2
   disk.tracks[115][1].deleted = 0x10;
   disk.tracks[115][2].data.resize(100);  // R 3, short
   disk.tracks[115][2].status = 0xA0;
+  disk.tracks[116][5].data.clear();  // R 6: found, and holds nothing
   OpenDisk(disk);
   image.SetSectorRange(1, 5);
   std::vector<unsigned char> data(4096);
   struct AccountCase {
     const char* what;
+    int track;
     int r;
     int length;
-    std::vector<std::vector<int>> sectors;  // R, density, deleted, status
+    std::vector<std::vector<int>> sectors;  // R, density, deleted, status, size, copied
   } cases[] = {
-      {"two whole sectors", 1, 2048, {{1, 0, 0, 0xB0}, {2, 0x40, 0x10, 0}}},
-      {"the short sector that ends the run", 2, 4096, {{2, 0x40, 0x10, 0}, {3, 0, 0, 0xA0}}},
-      {"a missing first sector: none", 9, 1024, {}},
-      {"a run across the track", 5, 2048, {{5, 0, 0, 0}, {1, 0, 0, 0}}},
+      {"two whole sectors",
+       115,
+       1,
+       2048,
+       {{1, 0, 0, 0xB0, 1024, 1024}, {2, 0x40, 0x10, 0, 1024, 1024}}},
+      {"the short sector that ends the run",
+       115,
+       2,
+       4096,
+       {{2, 0x40, 0x10, 0, 1024, 1024}, {3, 0, 0, 0xA0, 100, 100}}},
+      {"a missing first sector: none", 115, 9, 1024, {}},
+      {"a sector found that holds nothing, which ends the run", 116, 6, 1024, {{6, 0, 0, 0, 0, 0}}},
+      {"a run across the track",
+       115,
+       5,
+       2048,
+       {{5, 0, 0, 0, 1024, 1024}, {1, 0, 0, 0, 1024, 1024}}},
   };
   for (const AccountCase& c : cases) {
     SCOPED_TRACE(c.what);
-    image.ReadSectors(115, 28, 1, c.r, 3, data.data(), c.length);
+    const int c28 = c.track == 115 ? 28 : 29;
+    const int h = c.track == 115 ? 1 : 0;
+    image.ReadSectors(c.track, c28, h, c.r, 3, data.data(), c.length);
     std::vector<std::vector<int>> sectors;
     for (int i = 0; i < image.RunSectorCount(); ++i) {
       const RunSector sector = image.RunSectorAt(i);
-      sectors.push_back({sector.at.r, sector.density, sector.deleted, sector.status});
+      sectors.push_back(
+          {sector.at.r, sector.density, sector.deleted, sector.status, sector.size, sector.copied});
+      // The header's own place in the file: the record d88info draws it on.
+      std::vector<SectorRecord> records(8);
+      ScanEnd end = ScanEnd::kAbsent;
+      const int listed = image.ReadTrackRecords(sector.at.track, records.data(), 8, &end);
+      ASSERT_GE(listed, sector.at.r);
+      EXPECT_EQ(sector.offset, records[static_cast<std::size_t>(sector.at.r - 1)].offset);
     }
     EXPECT_EQ(sectors, c.sectors);
   }
   EXPECT_EQ(image.RunSectorAt(2).at.r, 0) << "past the count: a zero sector";
+}
+
+// A sector that is not there is told from one of another size code, and
+// the copy that is read from a later one of the same ID.
+TEST_F(ReaderTest, FindsEveryRecordOfAnIdWhateverItsSizeCode) {
+  Disk disk;
+  disk.tracks[5] = {MakeSector(4, 1, 1, 3, 1024, 1), MakeSector(4, 1, 2, 131, 1024, 2),
+                    MakeSector(4, 1, 3, 3, 7, 3), MakeSector(4, 1, 3, 3, 1024, 4),
+                    MakeSector(4, 1, 2, 3, 1024, 5)};
+  OpenDisk(disk);
+  struct IdCase {
+    const char* what;
+    int track, c, h, r, capacity;
+    std::vector<std::vector<int>> found;  // N, size
+  } cases[] = {
+      {"one record", 5, 4, 1, 1, 8, {{3, 1024}}},
+      {"another N first, then N 3 further on", 5, 4, 1, 2, 8, {{131, 1024}, {3, 1024}}},
+      {"a short copy ahead of a whole one", 5, 4, 1, 3, 8, {{3, 7}, {3, 1024}}},
+      {"room for one", 5, 4, 1, 3, 1, {{3, 7}}},
+      {"no such R", 5, 4, 1, 9, 8, {}},
+      {"C and H count", 5, 4, 0, 1, 8, {}},
+      {"an absent track", 6, 4, 1, 1, 8, {}},
+  };
+  for (const IdCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SectorRecord> records(8);
+    const int got = image.FindRecordsWithId(c.track, c.c, c.h, c.r, records.data(), c.capacity);
+    std::vector<std::vector<int>> found;
+    for (int i = 0; i < got; ++i) {
+      found.push_back(
+          {records[static_cast<std::size_t>(i)].n, records[static_cast<std::size_t>(i)].size});
+    }
+    EXPECT_EQ(found, c.found);
+  }
+}
+
+// A budget stops a listing of records where it is spent, and charges a
+// record whose data the scan must pass by a trip to the host once more.
+TEST_F(ReaderTest, ABudgetStopsTheListingWhereItIsSpent) {
+  Disk disk;
+  disk.tracks[0] = {MakeSector(0, 0, 1, 6, 8192, 1), MakeSector(0, 0, 2, 1, 256, 2),
+                    MakeSector(0, 0, 3, 6, 8192, 3), MakeSector(0, 0, 4, 6, 8192, 4)};
+  OpenDisk(disk);
+  struct BudgetCase {
+    const char* what;
+    ScanBudget budget;
+    int listed;
+    ScanEnd end;
+    ScanBudget left;
+  } cases[] = {
+      {"enough for all: the last long record is not passed",
+       {10, 10},
+       4,
+       ScanEnd::kLastByCount,
+       {6, 8}},
+      {"records run out", {2, 10}, 2, ScanEnd::kBudgetSpent, {0, 9}},
+      {"long passes run out before the second long record is passed",
+       {10, 1},
+       3,
+       ScanEnd::kBudgetSpent,
+       {7, 0}},
+      {"no long pass at all: the first record is listed, not passed",
+       {10, 0},
+       1,
+       ScanEnd::kBudgetSpent,
+       {9, 0}},
+      {"nothing left: nothing read", {0, 10}, 0, ScanEnd::kBudgetSpent, {0, 10}},
+  };
+  for (const BudgetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SectorRecord> records(8);
+    ScanBudget budget = c.budget;
+    ScanEnd end = ScanEnd::kAbsent;
+    EXPECT_EQ(image.ReadTrackRecords(0, records.data(), 8, &end, &budget), c.listed);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(budget.records, c.left.records);
+    EXPECT_EQ(budget.longRecords, c.left.longRecords);
+  }
+  const std::int64_t before = image.RecordsScanned();
+  unsigned char data[1024];
+  EXPECT_EQ(image.ReadSector(0, 0, 0, 3, 6, data, 1024), 1024);
+  EXPECT_EQ(image.RecordsScanned() - before, 3) << "each header a scan reads is counted";
 }
 
 TEST_F(ReaderTest, ListsATracksRecordsAsTheScanReadsThemAndWhereItStopped) {

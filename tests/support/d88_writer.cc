@@ -75,6 +75,7 @@ Bytes BuildDisk(const Disk& disk) {
   for (std::size_t i = 0; i < disk.name.size() && i < 0x1B; ++i) {
     out[i] = static_cast<std::uint8_t>(disk.name[i]);
   }
+  if (disk.writeProtect) out[0x1A] = *disk.writeProtect;
   out[0x1B] = disk.mediaType;
   for (const auto& [index, sectors] : disk.tracks) {
     if (index >= 0 && index < 164) {
