@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -11,28 +12,19 @@ Status HostFailure(const D88Image& image) {
   return ErrnoFailure(Failed::kRead, image.HostError());
 }
 
-// The track's first records, up to most: the scan is asked again with more
-// room until it stops on its own or reaches most.
-void ReadRecords(D88Image& image, std::size_t most, TrackReport* track) {
-  std::vector<SectorRecord> records(std::min<std::size_t>(64, most));
-  for (;;) {
-    const int got = image.ReadTrackRecords(track->index, records.data(),
-                                           static_cast<int>(records.size()), &track->end);
-    if (track->end != ScanEnd::kFull || records.size() == most) {
-      records.resize(static_cast<std::size_t>(got));
-      break;
+// Where the file ends inside a track that has been read, if it does.
+void FindFileEnd(std::int64_t fileSize, TrackReport* track) {
+  track->endsInRecord = -1;
+  track->endsInHeader = false;
+  if (!track->records.empty()) {
+    const SectorRecord& last = track->records.back();
+    if (DataInFile(last, fileSize) < last.size) {
+      track->endsInRecord = static_cast<long long>(track->records.size()) - 1;
+      return;
     }
-    records.resize(std::min(records.size() * 2, most));
   }
-  track->allCounted = track->end != ScanEnd::kFull;
-  track->records = std::move(records);
-}
-
-bool FileEndsInside(const TrackReport& track, std::int64_t fileSize) {
-  if (track.end == ScanEnd::kFileEnd) return true;
-  if (fileSize < 0 || track.records.empty()) return false;
-  const SectorRecord& last = track.records.back();
-  return last.offset + d88::kSectorHeaderSize + last.size > fileSize;
+  // A scan that could not read a header whole met the end of the file.
+  track->endsInHeader = track->end == ScanEnd::kFileEnd;
 }
 
 DiskReport InspectDisk(D88Image& image, int index) {
@@ -41,7 +33,9 @@ DiskReport InspectDisk(D88Image& image, int index) {
   disk.offset = image.DiskOffset(index);
   disk.name = image.DiskName();
   disk.media = image.MediaType();
+  disk.writeProtect = image.WriteProtect();
   disk.size = image.DiskSizeField();
+  const std::int64_t fileSize = image.FileSize();
   for (int t = 0; t < d88::kTrackCount; ++t) {
     const std::uint32_t field = image.TrackOffsetField(t);
     if (field == 0) continue;  // the format's mark for a missing track
@@ -49,117 +43,138 @@ DiskReport InspectDisk(D88Image& image, int index) {
     track.index = t;
     track.offsetField = field;
     track.start = image.TrackStart(t);
+    track.pastFileEnd = track.start >= 0 && fileSize >= 0 && track.start >= fileSize;
     track.end = ScanEnd::kAbsent;
+    track.endsInRecord = -1;
     disk.tracks.push_back(std::move(track));
   }
   return disk;
 }
 
+constexpr int kPlanSectorBytes = d88::kSectorLengthBase << kPlanSizeCode;
+
+// Why file's read stopped at read.missing: what the run found there, or
+// what the track holds instead.
+MissingReason ExplainShortfall(D88Image& image, const PlannedFileReport& file) {
+  MissingReason reason;
+  const SectorAddress& at = file.read.missing;
+  const int whole = static_cast<int>(
+      std::count_if(file.found.begin(), file.found.end(),
+                    [](const RunSector& sector) { return sector.copied == kPlanSectorBytes; }));
+  reason.wanted = kPlanSectorBytes;
+  const bool foundShort = file.found.size() > static_cast<std::size_t>(whole);
+  if (foundShort) {
+    const RunSector& sector = file.found[static_cast<std::size_t>(whole)];
+    reason.bytes = sector.copied;
+    reason.kind = sector.copied < std::min<int>(sector.size, kPlanSectorBytes)
+                      ? Shortfall::kFileEndsInside
+                      : Shortfall::kRecordShort;
+  } else if (image.TrackStart(at.track) < 0) {
+    reason.kind = Shortfall::kTrackAbsent;
+    return reason;
+  } else if (image.FileSize() >= 0 && image.TrackStart(at.track) >= image.FileSize()) {
+    reason.kind = Shortfall::kTrackPastEnd;
+    return reason;
+  } else {
+    reason.kind = Shortfall::kNoRecord;
+  }
+  // The first few records of the same C, H and R tell what stands there
+  // instead: one of another N, or a second copy after a short first one.
+  constexpr int kLookedAt = 8;
+  SectorRecord same[kLookedAt];
+  const int count = image.FindRecordsWithId(at.track, at.c, at.h, at.r, same, kLookedAt);
+  for (int i = 0; i < count; ++i) {
+    const SectorRecord& record = same[i];
+    if (record.n != kPlanSizeCode) {
+      if (reason.otherN < 0) reason.otherN = record.n;
+    } else if (foundShort && record.offset != file.found[static_cast<std::size_t>(whole)].offset &&
+               DataInFile(record, image.FileSize()) >= kPlanSectorBytes) {
+      reason.wholeCopy = true;
+    }
+  }
+  return reason;
+}
+
+PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
+  const PlannedFile file = PlannedFileAt(index, image.MediaType());
+  PlannedFileReport report;
+  report.name = file.name;
+  report.read = ReadPlannedFile(image, file);
+  for (int i = 0; i < std::min(image.RunSectorCount(), kMostSectorsOfAFile); ++i) {
+    report.found.push_back(image.RunSectorAt(i));
+  }
+  report.sectors.resize(kMostSectorsOfAFile);
+  const int count = PlannedSectors(image, file, report.sectors.data(), kMostSectorsOfAFile);
+  report.sectors.resize(static_cast<std::size_t>(std::min(count, kMostSectorsOfAFile)));
+  return report;
+}
+
 // What d88cut's plan does with the image: the same selection, the same
 // reads and the same decisions, only nothing is written.
-void InspectPlan(D88Image& image, ImageReport* report) {
+Status InspectPlan(D88Image& image, ImageReport* report) {
   report->plan.cuts = SelectPlanDisk(image);
   report->firstMedia = image.MediaType();
-  if (!report->plan.cuts) return;
+  if (!report->plan.cuts) return HostFailure(image);
   for (int index = 0; index < kPlannedFileCount; ++index) {
-    const PlannedFile file = PlannedFileAt(index, image.MediaType());
-    const FileRead read = ReadPlannedFile(image, file);
-    std::vector<SectorAddress> sectors(kMostSectorsOfAFile);
-    const int count = PlannedSectors(image, file, sectors.data(), kMostSectorsOfAFile);
-    sectors.resize(static_cast<std::size_t>(std::min(count, kMostSectorsOfAFile)));
-    report->plan.files.push_back({file.name, read, std::move(sectors)});
+    PlannedFileReport file = InspectPlannedFile(image, index);
+    if (file.read.outcome == ReadOutcome::kReadFailed) return file.read.status;
+    if (file.read.outcome != ReadOutcome::kComplete) file.reason = ExplainShortfall(image, file);
+    report->plan.files.push_back(std::move(file));
   }
+  return HostFailure(image);
+}
+
+// The first disk after the first whose plan would cut files, the most of
+// them, tried while the budget of headers scanned lasts.
+Status FindOtherDisk(D88Image& image, ImageReport* report) {
+  const std::int64_t start = image.RecordsScanned();
+  for (const DiskReport& disk : report->disks) {
+    if (disk.index == 0) continue;
+    if (image.RecordsScanned() - start >= kRecordsScannedForOtherDisks) {
+      report->other.untried = disk.index;
+      break;
+    }
+    if (!SelectPlanDisk(image, disk.index)) continue;
+    std::vector<std::string> files;
+    for (int index = 0; index < kPlannedFileCount; ++index) {
+      const FileRead read = ReadPlannedFile(image, PlannedFileAt(index, image.MediaType()));
+      if (read.outcome == ReadOutcome::kReadFailed) return read.status;
+      if (read.outcome != ReadOutcome::kNotCut) files.push_back(PlannedFileAt(index, 0).name);
+    }
+    if (files.size() > report->other.files.size()) {
+      report->other.index = disk.index;
+      report->other.files = std::move(files);
+      if (report->other.files.size() == static_cast<std::size_t>(kPlannedFileCount)) break;
+    }
+  }
+  return HostFailure(image);
+}
+
+std::int64_t BytesAfterDisks(const ImageReport& report) {
+  if (report.fileSize < 0) return 0;
+  std::int64_t reach = 0;
+  for (const DiskReport& disk : report.disks) {
+    reach = std::max(reach, disk.offset + std::max<std::int64_t>(disk.size, d88::kDiskHeaderSize));
+  }
+  return std::max<std::int64_t>(0, report.fileSize - reach);
 }
 
 }  // namespace
-
-std::string MediaName(int media) {
-  if (media == d88::kMedia2D) return "2D";
-  if (media == d88::kMedia2DD) return "2DD";
-  if (media == d88::kMedia2HD) return "2HD";
-  return "0x" + HexByte(static_cast<unsigned>(media));
-}
 
 bool HoldsNominalSize(const SectorRecord& record) {
   return record.n <= d88::kMaxSizeCode && record.size == (d88::kSectorLengthBase << record.n);
 }
 
-std::string SizeWords(const SectorRecord& record) {
-  if (HoldsNominalSize(record)) return "";
-  if (record.n > d88::kMaxSizeCode) return ", and N " + std::to_string(record.n) + " has no length";
-  return ", not the " + std::to_string(d88::kSectorLengthBase << record.n) + " of N " +
-         std::to_string(record.n);
+long long DataInFile(const SectorRecord& record, std::int64_t fileSize) {
+  if (fileSize < 0) return record.size;
+  const std::int64_t data = record.offset + d88::kSectorHeaderSize;
+  return std::max<std::int64_t>(0, std::min<std::int64_t>(record.size, fileSize - data));
 }
 
-std::string DensityWords(int density) {
-  if (density == d88::kDensityDouble) return "";
-  if (density == d88::kDensitySingle) return "FM";
-  return "density 0x" + HexByte(static_cast<unsigned>(density));
-}
-
-std::string MediaText(int media) {
-  const std::string hex = "0x" + HexByte(static_cast<unsigned>(media));
-  const std::string name = MediaName(media);
-  return name == hex ? name : hex + " (" + name + ")";
-}
-
-std::string HexByte(unsigned byte, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  return {digits[(byte >> 4) & 0xFu], digits[byte & 0xFu]};
-}
-
-namespace {
-
-// The length of the UTF-8 sequence at text[i], 1 to 4, or 0 when the bytes
-// there are no valid one (overlong forms and surrogates included).
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = at(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
-
-}  // namespace
-
-std::string Escaped(const std::string& text, bool quotes) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = Utf8Length(text, i);
-    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
-    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    const bool plain = length > 1 || (length == 1 && byte >= 0x20 && byte != 0x7F &&
-                                      (!quotes || (byte != '"' && byte != '\\')));
-    if (plain && !c1) {
-      out.append(text, i, length);
-    } else {
-      if (length == 0) length = 1;
-      for (std::size_t k = 0; k < length; ++k) {
-        out += "\\x" + HexByte(static_cast<unsigned char>(text[i + k]));
-      }
-    }
-    i += length;
-  }
-  return out;
+int FilesCut(const PlanReport& plan) {
+  return static_cast<int>(std::count_if(
+      plan.files.begin(), plan.files.end(),
+      [](const PlannedFileReport& file) { return file.read.outcome != ReadOutcome::kNotCut; }));
 }
 
 Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
@@ -176,17 +191,20 @@ Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
     if (!image.SelectDisk(index)) break;
     report->disks.push_back(InspectDisk(image, index));
   }
-  const Status indexed = HostFailure(image);
-  if (!indexed.ok()) return indexed;
-  InspectPlan(image, report);
-  return HostFailure(image);
+  Status status = HostFailure(image);
+  if (status.ok()) status = InspectPlan(image, report);
+  if (status.ok() && FilesCut(report->plan) == 0) status = FindOtherDisk(image, report);
+  report->bytesAfterDisks = BytesAfterDisks(*report);
+  return status;
 }
 
 TrackReader::TrackReader(D88Image& reader)
     : image(reader),
       selectedDisk(-1),
-      readLeft(kRecordsReadInAll),
+      budget{static_cast<std::int64_t>(kRecordsReadInAll),
+             static_cast<std::int64_t>(kLongRecordsPassedInAll)},
       listedLeft(kRecordsListedInAll),
+      scanned(kRecordsReadPerTrack),
       failure() {}
 
 Status TrackReader::Read(const DiskReport& disk, TrackReport* track) {
@@ -202,18 +220,15 @@ Status TrackReader::Read(const DiskReport& disk, TrackReport* track) {
     selected = image.SelectDisk(disk.index);
     selectedDisk = disk.index;
   }
-  if (selected && track->start >= 0) {
-    const std::size_t most = std::min(kRecordsReadPerTrack, readLeft);
-    if (most > 0) {
-      ReadRecords(image, most, track);
-    } else {
-      track->allCounted = false;  // not read at all
-    }
-    readLeft -= track->records.size();
+  if (selected && track->Present()) {
+    const int got = image.ReadTrackRecords(track->index, scanned.data(),
+                                           static_cast<int>(scanned.size()), &track->end, &budget);
+    track->records.assign(scanned.begin(), scanned.begin() + got);
+    track->allCounted = track->end != ScanEnd::kFull && track->end != ScanEnd::kBudgetSpent;
     track->listed = std::min({track->records.size(), kRecordsListedPerTrack, listedLeft});
     listedLeft -= track->listed;
   }
-  track->fileEndsInside = FileEndsInside(*track, image.FileSize());
+  FindFileEnd(image.FileSize(), track);
   failure = HostFailure(image);
   if (!selected && failure.ok()) failure = ErrnoFailure(Failed::kRead, 0);
   return failure;

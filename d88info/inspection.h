@@ -1,8 +1,9 @@
 // What d88info finds in an image: every disk that the reader indexes, every
 // track its table names, the records of each present track as the reader's
-// own scan reads them, and what d88cut's plan would do with the first disk.
-// Everything comes through D88Image and the plan's read path; nothing here
-// parses the format again.
+// own scan reads them, what d88cut's plan would do with the first disk, why
+// each file it would not cut whole falls short, and whether the file can be
+// a D88 image at all. Everything comes through D88Image and the plan's read
+// path; nothing here parses the format again.
 #ifndef D88CUT_D88INFO_INSPECTION_H_
 #define D88CUT_D88INFO_INSPECTION_H_
 
@@ -19,27 +20,40 @@
 // one long run of records, say, over and over. A real disk, with a few
 // dozen records a track, is always shown whole; what is not shown is said.
 //
-// A track's records are read and counted up to kRecordsReadPerTrack, and
-// an image's up to kRecordsReadInAll over all its tracks; a track that
-// comes after that is not read at all. A report lists up to
-// kRecordsListedPerTrack of a track's records one by one, and up to
-// kRecordsListedInAll of an image's.
+// A track's records are read and counted up to kRecordsReadPerTrack. Over
+// all its tracks an image may have kRecordsReadInAll records read, of which
+// kLongRecordsPassedInAll may be records longer than kLongRecordBytes (each
+// costs the scan a trip to the host to pass); a track that comes after that
+// is not read at all. A report lists up to kRecordsListedPerTrack of a
+// track's records one by one, and up to kRecordsListedInAll of an image's.
 constexpr std::size_t kRecordsReadPerTrack = 4096;
 constexpr std::size_t kRecordsReadInAll = std::size_t{1} << 20;
+constexpr std::size_t kLongRecordsPassedInAll = 16384;
 constexpr std::size_t kRecordsListedPerTrack = 256;
 constexpr std::size_t kRecordsListedInAll = 32768;
+
+// When the first disk gives d88cut nothing, the other disks are tried with
+// the plan, while the headers that their reads scan stay within this.
+constexpr std::int64_t kRecordsScannedForOtherDisks = std::int64_t{1} << 20;
 
 struct TrackReport {
   int index;
   std::uint32_t offsetField;  // the track table entry, never 0 here
   std::int64_t start;         // file offset of the first record; -1 when the reader takes the
                               // track as absent (past the disk's size)
+  bool pastFileEnd;           // present, but it starts where the file has ended
   // What the track's scan found, filled by TrackReader::Read:
   std::vector<SectorRecord> records;  // the first records, in record order
   ScanEnd end;                        // where the scan stopped
   bool allCounted;                    // records holds every record of the track
   std::size_t listed;                 // how many of records a report lists one by one
-  bool fileEndsInside;                // the file ends before the track does
+  // Where the file ends inside the track, if it does: inside the data of
+  // records[endsInRecord], or inside the header after the records read.
+  long long endsInRecord;  // -1 when not inside a record's data
+  bool endsInHeader;
+
+  bool Present() const { return start >= 0 && !pastFileEnd; }
+  bool FileEndsInside() const { return endsInRecord >= 0 || endsInHeader; }
 };
 
 struct DiskReport {
@@ -47,19 +61,48 @@ struct DiskReport {
   std::int64_t offset;
   std::string name;  // the name's bytes, up to the first zero, at most 16
   int media;         // the media type byte
+  int writeProtect;  // the write-protect byte
   std::uint32_t size;
   std::vector<TrackReport> tracks;  // every track whose table entry is not 0, records not yet read
+};
+
+// Why the first sector of a planned file that it could not use falls short.
+enum class Shortfall {
+  kNone,            // the file is cut whole
+  kTrackAbsent,     // the disk has no such track
+  kTrackPastEnd,    // the track lies past the end of the file
+  kNoRecord,        // no record of the track has the sector's C, H, R and N
+  kRecordShort,     // the record holds fewer bytes than the sector's
+  kFileEndsInside,  // the file ends inside the record's data
+};
+
+struct MissingReason {
+  Shortfall kind = Shortfall::kNone;
+  int bytes = 0;           // kRecordShort, kFileEndsInside: bytes of the sector there are
+  int wanted = 0;          // the bytes the plan reads of the sector
+  int otherN = -1;         // a record of the same C, H and R has this N instead
+  bool wholeCopy = false;  // a later record of the same ID holds the sector whole
 };
 
 struct PlannedFileReport {
   std::string name;
   FileRead read;                       // never kReadFailed: that ends the inspection
   std::vector<SectorAddress> sectors;  // the sectors its read goes through, in order
+  std::vector<RunSector> found;        // the sectors the read found, in order (see RunSectorAt)
+  MissingReason reason;                // for read.missing, when the file is not cut whole
 };
 
 struct PlanReport {
   bool cuts;  // false when d88cut turns the image away
   std::vector<PlannedFileReport> files;
+};
+
+// The first other disk that holds this program's files, when d88cut would
+// cut nothing from the first.
+struct OtherDisk {
+  int index = -1;                  // -1 when none does
+  std::vector<std::string> files;  // the files the plan would cut from it, in the plan's order
+  int untried = -1;  // the first disk not tried, the scan's budget spent; -1 when all were
 };
 
 struct ImageReport {
@@ -68,13 +111,22 @@ struct ImageReport {
   int diskCount;
   int firstMedia;  // the first disk's media type, -1 when there is no whole disk
   std::vector<DiskReport> disks;
+  // How far the disks reach into the file: the bytes after the furthest
+  // end of a disk (its size, or its header when the size is smaller).
+  std::int64_t bytesAfterDisks;
+  std::string notD88;  // why the file cannot be a D88 image; empty when it can
   PlanReport plan;
+  OtherDisk other;
 };
 
 // Opens path with image and inspects it into *report: its disks and their
-// track tables, and the plan. Returns the failure of kOpen (the image could
-// not be opened) or kRead (the host failed to read it), if any.
+// track tables, the plan with the reasons of its shortfalls, and the other
+// disks when the first gives nothing. Returns the failure of kOpen (the
+// image could not be opened) or kRead (the host failed to read it), if any.
 Status InspectImage(D88Image& image, const char* path, ImageReport* report);
+
+// How many of the planned files d88cut would write, whole or incomplete.
+int FilesCut(const PlanReport& plan);
 
 // Reads the records of a track when a report comes to it, so that only one
 // track's stand in memory however many records the image holds, and keeps
@@ -92,38 +144,17 @@ class TrackReader {
  private:
   D88Image& image;
   int selectedDisk;
-  std::size_t readLeft;    // of kRecordsReadInAll
-  std::size_t listedLeft;  // of kRecordsListedInAll
+  ScanBudget budget;
+  std::size_t listedLeft;             // of kRecordsListedInAll
+  std::vector<SectorRecord> scanned;  // room for one track's records, read once
   Status failure;
 };
-
-// "2D", "2DD" or "2HD" for the media types that have a name, else the byte
-// in hex ("0x30").
-std::string MediaName(int media);
 
 // Whether a record holds the 128 << N bytes its size code names.
 bool HoldsNominalSize(const SectorRecord& record);
 
-// What a record's data size is said to differ in, after its size: empty
-// when it holds its nominal size, else ", not the 1024 of N 3" or ", and N
-// 30 has no length".
-std::string SizeWords(const SectorRecord& record);
-
-// The density byte in words: nothing for double density (MFM), the norm;
-// "FM" for single density, "density 0xNN" for any other value.
-std::string DensityWords(int density);
-
-// The media byte in hex, with its name where it has one: "0x10 (2DD)",
-// "0x30".
-std::string MediaText(int media);
-
-// A byte as two hex digits, upper case ("0A") or lower ("0a").
-std::string HexByte(unsigned byte, bool upper = true);
-
-// Text made safe to show on a terminal, as the listing shows names and
-// paths: each byte of a control character (C0, DEL or C1), of a quote or
-// backslash (unless quotes is false), or of what is no UTF-8 becomes
-// \xNN; the rest stays as it is.
-std::string Escaped(const std::string& text, bool quotes = true);
+// How many bytes of a record's data the file holds: its size, or fewer
+// when the file ends inside it.
+long long DataInFile(const SectorRecord& record, std::int64_t fileSize);
 
 #endif  // D88CUT_D88INFO_INSPECTION_H_

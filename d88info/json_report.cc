@@ -6,6 +6,7 @@
 
 #include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "d88info/words.h"
 #include "tool/plan_words.h"
 
 namespace {
@@ -16,6 +17,9 @@ using Json = nlohmann::ordered_json;  // keys in the order the format names them
 // indent, but a value at a time: a track of 65,535 records would otherwise
 // stand in memory as a tree of some 70 MB before a byte of it was written.
 constexpr int kIndent = 2;
+
+// The document's layout, counted up when keys change meaning or go.
+constexpr int kJsonFormatVersion = 2;
 
 // Writes the document's text in order; stops at the first piece the sink
 // turns down.
@@ -107,7 +111,17 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-Json RecordJson(const SectorRecord& record) {
+// The number, or null when the host cannot tell it (-1).
+Json KnownOrNull(std::int64_t value) { return value >= 0 ? Json(value) : Json(nullptr); }
+
+// The words, or null when there are none.
+Json WordsOrNull(const std::string& words) { return words.empty() ? Json(nullptr) : Json(words); }
+
+Json MediaNameJson(int media) {
+  return IsKnownMedia(media) ? Json(MediaName(media)) : Json(nullptr);
+}
+
+Json RecordJson(const SectorRecord& record, std::int64_t fileSize) {
   return {{"c", record.c},
           {"h", record.h},
           {"r", record.r},
@@ -117,29 +131,35 @@ Json RecordJson(const SectorRecord& record) {
           {"deleted", record.deleted},
           {"status", record.status},
           {"marks", MarkWords(record.deleted, record.status).c_str()},
-          {"size", record.size}};
+          {"size", record.size},
+          {"in_file", DataInFile(record, fileSize)}};
 }
 
-void PutTrack(Writer& out, int depth, const TrackReport& track) {
+void PutTrack(Writer& out, int depth, const TrackReport& track, std::int64_t fileSize) {
   const Listed<SectorRecord> listed{track.records.data(), track.records.data() + track.listed};
   PutObject(out, depth,
             {Value("index", track.index),
              Value("offset", track.start),
              {"records",
-              [&listed](Writer& o, int d) {
-                PutArray(o, d, listed, [&o](const SectorRecord& record, int at) {
-                  o.Put(Nested(RecordJson(record), at));
+              [&listed, fileSize](Writer& o, int d) {
+                PutArray(o, d, listed, [&o, fileSize](const SectorRecord& record, int at) {
+                  o.Put(Nested(RecordJson(record, fileSize), at));
                 });
               }},
              Value("unlisted_records", track.records.size() - track.listed),
-             Value("all_counted", track.allCounted)});
+             Value("all_counted", track.allCounted),
+             Value("file_ends_inside", track.FileEndsInside())});
 }
 
-void PutDisk(Writer& out, int depth, const DiskReport& disk, TrackReader& reader) {
-  // Only what the reader takes as present; the listing tells the rest.
+void PutDisk(Writer& out, int depth, const DiskReport& disk, std::int64_t fileSize,
+             TrackReader& reader) {
+  // Only what the reader takes as present and the file holds; the listing
+  // tells the rest.
   std::vector<const TrackReport*> present;
+  Json pastEnd = Json::array();
   for (const TrackReport& track : disk.tracks) {
-    if (track.start >= 0) present.push_back(&track);
+    if (track.Present()) present.push_back(&track);
+    if (track.pastFileEnd) pastEnd.push_back(track.index);
   }
   PutObject(out, depth,
             {Value("index", disk.index),
@@ -147,19 +167,22 @@ void PutDisk(Writer& out, int depth, const DiskReport& disk, TrackReader& reader
              Value("name", DecodeCp932(disk.name)),
              Value("name_hex", Hex(disk.name)),
              Value("media", disk.media),
-             Value("media_name", MediaName(disk.media)),
+             Value("media_name", MediaNameJson(disk.media)),
+             Value("write_protect", disk.writeProtect),
              Value("size", disk.size),
-             {"tracks", [&](Writer& o, int d) {
+             {"tracks",
+              [&](Writer& o, int d) {
                 PutArray(o, d, present, [&](const TrackReport* entry, int at) {
                   TrackReport track = *entry;
                   const Status read = reader.Read(disk, &track);
                   if (read.ok()) {
-                    PutTrack(o, at, track);
+                    PutTrack(o, at, track, fileSize);
                   } else {
                     o.Fail(read);
                   }
                 });
-              }}});
+              }},
+             Value("tracks_past_file_end", std::move(pastEnd))});
 }
 
 Json PlanJson(const ImageReport& report) {
@@ -169,7 +192,12 @@ Json PlanJson(const ImageReport& report) {
     Json missing = nullptr;
     if (file.read.outcome != ReadOutcome::kComplete) {
       const SectorAddress& at = file.read.missing;
-      missing = {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}};
+      missing = {{"track", at.track},
+                 {"c", at.c},
+                 {"h", at.h},
+                 {"r", at.r},
+                 {"reason", ShortfallKind(file.reason)},
+                 {"bytes", file.reason.bytes}};
     }
     Json marked = Json::array();
     for (int i = 0; i < file.read.markedCount; ++i) {
@@ -182,10 +210,18 @@ Json PlanJson(const ImageReport& report) {
     }
     files.push_back({{"name", file.name},
                      {"outcome", OutcomeWords(file.read.outcome)},
+                     {"verdict", VerdictText(file)},
                      {"missing", missing},
                      {"marked", std::move(marked)}});
   }
-  return {{"media_name", MediaName(report.firstMedia)}, {"files", std::move(files)}};
+  return {{"media_name", MediaNameJson(report.firstMedia)}, {"files", std::move(files)}};
+}
+
+Json OtherDiskJson(const ImageReport& report) {
+  if (report.other.index < 0) return nullptr;
+  return {{"index", report.other.index},
+          {"files", report.other.files},
+          {"words", OtherDiskWords(report)}};
 }
 
 }  // namespace
@@ -193,13 +229,21 @@ Json PlanJson(const ImageReport& report) {
 Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
   Writer out(sink);
   PutObject(out, 0,
-            {Value("image", report.path),
+            {Value("format_version", kJsonFormatVersion),
+             Value("image", report.path),
+             Value("file_size", KnownOrNull(report.fileSize)),
+             Value("not_d88", WordsOrNull(NotD88Words(report))),
+             Value("answer", AnswerWords(report)),
+             Value("bytes_after_disks", report.bytesAfterDisks),
              {"disks",
               [&](Writer& o, int d) {
-                PutArray(o, d, report.disks,
-                         [&](const DiskReport& disk, int at) { PutDisk(o, at, disk, tracks); });
+                PutArray(o, d, report.disks, [&](const DiskReport& disk, int at) {
+                  PutDisk(o, at, disk, report.fileSize, tracks);
+                });
               }},
-             Value("plan", PlanJson(report))});
+             Value("plan", PlanJson(report)),
+             Value("no_plan_reason", WordsOrNull(NoPlanWords(report))),
+             Value("other_disk", OtherDiskJson(report))});
   out.Put("\n");
   return out.Failure();
 }

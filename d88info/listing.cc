@@ -6,6 +6,7 @@
 
 #include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "d88info/words.h"
 #include "tool/plan_words.h"
 
 namespace {
@@ -110,7 +111,7 @@ std::string MarkedRecordsNote(const TrackReport& track, bool allFm) {
 }
 
 // What stands out on a present track, in words.
-std::vector<std::string> TrackNotes(const TrackReport& track) {
+std::vector<std::string> TrackNotes(const TrackReport& track, std::int64_t fileSize) {
   std::vector<std::string> notes;
   int oddSizes = 0;
   std::string firstOdd;
@@ -136,7 +137,9 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
     notes.push_back(track.records.empty() ? "its first header counts 0 sectors"
                                           : "a header counting 0 sectors ends it");
   }
-  if (track.fileEndsInside) notes.push_back("the file ends inside this track");
+  if (track.end == ScanEnd::kBudgetSpent) notes.push_back("read no further: " + ReadBoundWords());
+  const std::string fileEnd = FileEndWords(track, fileSize);
+  if (!fileEnd.empty()) notes.push_back(fileEnd);
   const bool allFm = AllFm(track);
   if (allFm) notes.push_back("FM");
   const std::string marked = MarkedRecordsNote(track, allFm);
@@ -144,7 +147,7 @@ std::vector<std::string> TrackNotes(const TrackReport& track) {
   return notes;
 }
 
-std::string TrackLine(const TrackReport& track, const DiskReport& disk) {
+std::string TrackLine(const TrackReport& track, const DiskReport& disk, std::int64_t fileSize) {
   std::string line = "  track " + PadLeft(Text(track.index), 3) + " ";
   if (track.start < 0) {
     line += "at disk offset " + Text(track.offsetField) + ": ";
@@ -156,66 +159,85 @@ std::string TrackLine(const TrackReport& track, const DiskReport& disk) {
     return line + "past the disk size " + Text(disk.size) + ", so it counts as absent\n";
   }
   line += "at " + Text(track.start) + ": ";
-  if (track.records.empty() && !track.allCounted) {
-    return line + "not read: d88info reads at most " + Text(kRecordsReadInAll) +
-           " records of an image\n";
+  if (track.records.empty() && track.end == ScanEnd::kBudgetSpent) {
+    return line + "not read: " + ReadBoundWords() + "\n";
   }
   line += track.records.empty() ? "no records" : RecordsLine(track);
-  for (const std::string& note : TrackNotes(track)) line += "; " + note;
+  for (const std::string& note : TrackNotes(track, fileSize)) line += "; " + note;
   return line + "\n";
 }
 
 std::string PlanLines(const ImageReport& report) {
-  if (!report.plan.cuts) {
-    if (report.firstMedia < 0) return "d88cut cuts nothing: the file holds no whole disk.\n";
-    return "d88cut cuts nothing: the first disk's media byte is " + MediaText(report.firstMedia) +
-           ", and it cuts only from 2D and 2DD disks.\n";
-  }
-  std::string out = "What d88cut cuts from disk 0 (" + MediaName(report.firstMedia) + "):\n";
+  std::string out = "\n" + AnswerWords(report) + (report.plan.cuts ? ":\n" : ".\n");
   for (const PlannedFileReport& file : report.plan.files) {
     out += "  " + PadRight(file.name, 6) + " " + PlanFileWords(file) + "\n";
   }
+  const std::string other = OtherDiskWords(report);
+  if (!other.empty()) out += other + ".\n";
   return out;
 }
 
-std::string ImageLine(const ImageReport& report) {
-  std::string line = "Image " + Escaped(report.path) + ": ";
-  if (report.fileSize >= 0) line += Text(report.fileSize) + " bytes, ";
-  return line + Text(report.disks.size()) + (report.disks.size() == 1 ? " disk\n" : " disks\n");
+std::string ImageLines(const ImageReport& report) {
+  std::string lines = "Image " + Escaped(report.path, false) + ": ";
+  if (report.fileSize >= 0) lines += Text(report.fileSize) + " bytes, ";
+  lines += Text(report.disks.size()) + (report.disks.size() == 1 ? " disk\n" : " disks\n");
+  const std::string after = BytesAfterDisksWords(report);
+  if (!after.empty()) lines += "  " + after + "\n";
+  const std::string notD88 = NotD88Words(report);
+  if (!notD88.empty()) lines += "Not a D88 image: " + notD88 + "; what the reader finds follows.\n";
+  return lines;
 }
 
 std::string DiskLine(const DiskReport& disk) {
   return "\nDisk " + Text(disk.index) + " at offset " + Text(disk.offset) + ": " +
          NameLine(disk.name) + ", media " + MediaText(disk.media) + ", size " + Text(disk.size) +
-         "\n";
+         ", " + WriteProtectWords(disk.writeProtect) + "\n";
+}
+
+// Walks a disk's tracks in index order, reading each present one, and
+// hands each line to sink: a line a track, one for a run of tracks past
+// the end of the file, then the count.
+Status WriteDiskTracks(const ImageReport& report, const DiskReport& disk, TrackReader& tracks,
+                       const TextSink& sink) {
+  Status status;
+  int present = 0;
+  int pastEnd = 0;
+  int runFirst = -1, runLast = -1;  // the run of tracks past the end not yet said
+  const auto sayRun = [&]() {
+    if (runFirst < 0 || !status.ok()) return;
+    status = sink("  " + PastEndWords(runFirst, runLast, report.fileSize) + "\n");
+    runFirst = -1;
+  };
+  for (const TrackReport& entry : disk.tracks) {
+    if (!status.ok()) return status;
+    if (entry.pastFileEnd) {
+      ++pastEnd;
+      if (runFirst >= 0 && entry.index != runLast + 1) sayRun();
+      if (runFirst < 0) runFirst = entry.index;
+      runLast = entry.index;
+      continue;
+    }
+    sayRun();
+    TrackReport track = entry;
+    if (status.ok()) status = tracks.Read(disk, &track);
+    if (status.ok()) status = sink(TrackLine(track, disk, report.fileSize));
+    if (track.Present()) ++present;
+  }
+  sayRun();
+  if (!status.ok()) return status;
+  std::string count = "  " + Text(present) + " of " + Text(d88::kTrackCount) + " tracks present";
+  if (pastEnd > 0) count += ", and " + Text(pastEnd) + " past the end of the file";
+  return sink(count + "\n");
 }
 
 }  // namespace
 
-std::string PlanFileWords(const PlannedFileReport& file) {
-  std::string words = VerdictWords(file.read).c_str();
-  for (int i = 0; i < file.read.markedCount; ++i) {
-    words += std::string("; ") + MarkedSectorWords(file.read.marked[i]).c_str();
-  }
-  return words;
-}
-
 Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
-  Status status = sink(ImageLine(report));
+  Status status = sink(ImageLines(report));
   for (const DiskReport& disk : report.disks) {
     if (status.ok()) status = sink(DiskLine(disk));
-    int present = 0;
-    for (const TrackReport& entry : disk.tracks) {
-      if (!status.ok()) return status;
-      TrackReport track = entry;
-      status = tracks.Read(disk, &track);
-      if (status.ok()) status = sink(TrackLine(track, disk));
-      if (track.start >= 0) ++present;
-    }
-    if (status.ok()) {
-      status = sink("  " + Text(present) + " of " + Text(d88::kTrackCount) + " tracks present\n");
-    }
+    if (status.ok()) status = WriteDiskTracks(report, disk, tracks, sink);
   }
-  if (status.ok()) status = sink("\n" + PlanLines(report));
+  if (status.ok()) status = sink(PlanLines(report));
   return status;
 }

@@ -12,10 +12,6 @@
 // kStandardOutput when it could not, if any.
 using TextSink = std::function<Status(const std::string& text)>;
 
-// What becomes of a planned file, in the listing's words: its verdict,
-// then each of its marked sectors as d88cut names them, joined by "; ".
-std::string PlanFileWords(const PlannedFileReport& file);
-
 // The listing: a line per disk and per track, what stands out said in
 // words, and what d88cut would cut. It is handed to sink a line at a time,
 // and each track is read through tracks as the listing comes to it.

@@ -5,6 +5,7 @@
 
 #include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "d88info/words.h"
 #include "tool/plan_words.h"
 
 namespace {
@@ -385,7 +386,7 @@ Row PresentRow(const TrackReport& track, int y, const std::vector<PlannedSector>
     out += MoreBlock(track, drawn, x);
     x += kMoreBlockWidth + 1;
   }
-  if (track.fileEndsInside) {
+  if (track.FileEndsInside()) {
     // A torn edge where the file ends: the track goes on past it on the disk.
     out += "<path class=\"cut\" d=\"M" + Text(x + 2) + " 0l4 3l-4 3l4 3l-4 4\"><title>" +
            Xml("track " + Text(track.index) + ": the file ends inside this track") +

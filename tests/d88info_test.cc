@@ -100,7 +100,8 @@ TEST_F(D88infoTest, TheJsonHoldsTheDisksTracksRecordsAndPlanAsTheReaderSeesThem)
                                           {"deleted", 0},
                                           {"status", 0},
                                           {"marks", ""},
-                                          {"size", 1024}}));
+                                          {"size", 1024},
+                                          {"in_file", 1024}}));
   EXPECT_EQ(track115["unlisted_records"], 0) << "a real track is listed whole";
   EXPECT_EQ(track115["all_counted"], true);
 
@@ -190,7 +191,7 @@ TEST_F(D88infoTest, TheJsonTellsEveryDiskAndWhenD88cutWouldCutNothing) {
        [] { return fixture::BuildDisk(EmptyDisk(0x30)); },
        [](const json& d) {
          EXPECT_EQ(d["disks"][0]["media"], 0x30);
-         EXPECT_EQ(d["disks"][0]["media_name"], "0x30");
+         EXPECT_TRUE(d["disks"][0]["media_name"].is_null()) << "only known media are named";
        }},
       {"a Shift_JIS name is decoded, with U+FFFD for the bytes that decode to nothing",
        // "ディスク" then 0x80, which starts no character, then "A".
@@ -290,7 +291,8 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
        {"Disk 0 at offset 0: \"LAYOUT 2DD\", media 0x10 (2DD), size ",
         "  track  17 at 688: C 4 H 1, R 1 2 3 4 5, N 3, 1024 bytes each\n",
-        "  4 of 164 tracks present\n", "What d88cut cuts from disk 0 (2DD):\n", "  MUS03  cut\n"}},
+        "  4 of 164 tracks present\n", "d88cut cuts all six files from the first disk (2DD):\n",
+        "  MUS03  cut\n"}},
       {"a record whose size is not 128 << N",
        [] {
          return fixture::BuildDisk(WithTrack(0, {fixture::MakeSector(0, 0, 1, 3, 1024, 1),
@@ -336,7 +338,7 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
          return bytes;
        },
        {"  track 116 at 16288: C 29 H 0, R 1 2 3 4 5, N 3, 1024 bytes each; the file ends inside "
-        "this track\n"}},
+        "R 5: 1024 bytes, 924 of them in the file\n"}},
       {"a track past the disk's size",
        [] {
          Disk disk = fixture::LayoutDisk(Edition::k2DD);
@@ -345,14 +347,14 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        },
        {"  track  20 at disk offset 2147483632: past the disk size ", ", so it counts as absent\n",
         "  3 of 164 tracks present\n",
-        "  DATA   not cut: track 20, sector C 5, H 0, R 1 is missing or short\n"}},
+        "  DATA   not cut: track 20, sector C 5, H 0, R 1 is absent: the disk has no track 20\n"}},
       {"a disk size of 2^31 or more: every track absent, and why",
        [] {
          Disk disk = fixture::LayoutDisk(Edition::k2DD);
          disk.diskSizeField = 0xFFFFFFFFu;
          return fixture::BuildDisk(disk);
        },
-       {"size 4294967295\n",
+       {"size 4294967295, writable\n",
         "  track  17 at disk offset 688: the disk's size field is 2^31 or more, so every track "
         "counts as absent\n",
         "  0 of 164 tracks present\n"}},
@@ -378,20 +380,18 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
          fixture::RemoveSector(disk, fixture::kMusNextTrack, Edition::k2D, 1);
          return fixture::BuildDisk(disk);
        },
-       {"What d88cut cuts from disk 0 (2D):\n",
-        "  MUS03  incomplete: track 58, sector C 29, H 0, R 1 is missing or short; zero bytes "
+       {"d88cut cuts all six files from the first disk (2D), 1 of them incomplete:\n",
+        "  MUS03  incomplete: track 58, sector C 29, H 0, R 1 is absent; zero bytes "
         "stand for what could not be read\n"}},
       {"a first disk d88cut turns away, and why",
        [] {
          return fixture::BuildImage({EmptyDisk(0x20), EmptyDisk(0x10)});
        },
-       {"2 disks\n",
-        "d88cut cuts nothing: the first disk's media byte is 0x20 (2HD), and it cuts only from "
-        "2D and 2DD disks.\n"}},
+       {"2 disks\n", "d88cut cuts nothing from this file: the first disk is 2HD (media 0x20).\n"}},
       {"no whole disk, and why",
        [] { return Bytes(100, 0); },
        {"Image ../in/disk.d88: 100 bytes, 0 disks\n",
-        "d88cut cuts nothing: the file holds no whole disk.\n"}},
+        "d88cut cuts nothing from this file: it holds no whole disk.\n"}},
       {"an empty file, with its size",
        [] { return Bytes(); },
        {"Image ../in/disk.d88: 0 bytes, 0 disks\n"}},
@@ -495,7 +495,8 @@ TEST_F(D88infoTest, TheReportsStayBoundedOnImagesWhoseTracksShareOneRunOfRecords
        "(more than 4096 records; R 0, 1, 2, 3, 4, 5, 6, 7 and 8 more)"},
       {"4 MiB: 64 disks whose tracks start a record apart in runs that run on",
        [] { return fixture::OneRunImage(64, 1u << 16); },
-       ": not read: d88info reads at most 1048576 records of an image\n"},
+       ": not read: d88info reads at most 1048576 records of an image, 16384 of them longer than "
+       "4096 bytes\n"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -578,7 +579,7 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
       {"an image as JSON",
        {"--json", "../in/disk.d88"},
        0,
-       "{\n  \"image\": \"../in/disk.d88\"",
+       "{\n  \"format_version\": 2,\n  \"image\": \"../in/disk.d88\"",
        ""},
       {"an image as SVG",
        {"--svg", "../in/disk.d88"},
@@ -607,7 +608,11 @@ TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
        "",
        "d88info: unknown option -disk.d88\nUsage: d88info [--json | --svg] [--] IMAGE\n"},
       {"the listing", {"--", "-disk.d88"}, 0, "Image -disk.d88: ", ""},
-      {"the JSON", {"--json", "--", "-disk.d88"}, 0, "{\n  \"image\": \"-disk.d88\"", ""},
+      {"the JSON",
+       {"--json", "--", "-disk.d88"},
+       0,
+       "{\n  \"format_version\": 2,\n  \"image\": \"-disk.d88\"",
+       ""},
   };
   for (const fixture::ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);

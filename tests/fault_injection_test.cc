@@ -370,7 +370,7 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
     const char* start;   // how the report begins
   } reports[] = {
       {"", "Image ../in/disk.d88: "},
-      {"--json", "{\n  \"image\""},
+      {"--json", "{\n  \"format_version\": 2,\n  \"image\""},
       {"--svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "},
   };
   for (const auto& report : reports) {

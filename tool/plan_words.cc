@@ -109,17 +109,19 @@ const char* OutcomeWords(ReadOutcome outcome) {
   return "not cut";
 }
 
-Phrase VerdictWords(const FileRead& read) {
+Phrase VerdictWords(const FileRead& read) { return VerdictWords(read, kMissingOrShort); }
+
+Phrase VerdictWords(const FileRead& read, const char* why) {
   Phrase words;
   words << OutcomeWords(read.outcome);
   switch (read.outcome) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kIncomplete:
-      words << ": " << SectorWords(read.missing).c_str() << kMissingOrShort << kZeroFill;
+      words << ": " << SectorWords(read.missing).c_str() << why << kZeroFill;
       break;
     case ReadOutcome::kNotCut:
-      words << ": " << SectorWords(read.missing).c_str() << kMissingOrShort;
+      words << ": " << SectorWords(read.missing).c_str() << why;
       break;
     case ReadOutcome::kReadFailed:
       words << ": the host failed to read it";

@@ -52,4 +52,8 @@ const char* OutcomeWords(ReadOutcome outcome);
 //     bytes stand for what could not be read
 Phrase VerdictWords(const FileRead& read);
 
+// The same, with why in place of " is missing or short": d88info, which
+// looks at what stands in the sector's place, says which it is.
+Phrase VerdictWords(const FileRead& read, const char* why);
+
 #endif  // D88CUT_TOOL_PLAN_WORDS_H_
