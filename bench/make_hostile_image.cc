@@ -7,6 +7,12 @@
 //   make_hostile_image one-run DISKS BYTES FILE  DISKS disks of BYTES bytes whose
 //                                                track entries all point into one
 //                                                run of records of no data
+//   make_hostile_image long-records FILE         64 disk headers whose tracks run
+//                                                on into one run of 65,535-byte
+//                                                records
+//   make_hostile_image widest BYTES FILE         one disk whose every track lists
+//                                                records of values all different
+//                                                and all marked
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +28,10 @@ long Number(const char* text) { return std::strtol(text, nullptr, 10); }
 int Usage(const char* program) {
   std::fprintf(stderr,
                "Usage: %s wide RECORDS FILE        (RECORDS from 1 to 65535)\n"
-               "       %s one-run DISKS BYTES FILE (DISKS from 1 to 64, BYTES from 704)\n",
-               program, program);
+               "       %s one-run DISKS BYTES FILE (DISKS from 1 to 64, BYTES from 704)\n"
+               "       %s long-records FILE\n"
+               "       %s widest BYTES FILE         (BYTES from 1024)\n",
+               program, program, program, program);
   return 1;
 }
 
@@ -45,6 +53,14 @@ int main(int argc, char* argv[]) {
                 ? fixture::OneRunDisk(static_cast<std::size_t>(bytes))
                 : fixture::OneRunImage(static_cast<int>(disks), static_cast<std::size_t>(bytes));
     path = argv[4];
+  } else if (argc == 3 && std::strcmp(argv[1], "long-records") == 0) {
+    image = fixture::SharedLongRecordsImage();
+    path = argv[2];
+  } else if (argc == 4 && std::strcmp(argv[1], "widest") == 0) {
+    const long bytes = Number(argv[2]);
+    if (bytes < 1024 || bytes > (1L << 26)) return Usage(argv[0]);
+    image = fixture::WidestListingDisk(static_cast<std::size_t>(bytes));
+    path = argv[3];
   } else {
     return Usage(argv[0]);
   }

@@ -15,5 +15,5 @@ Status WriteImageReport(ReportKind kind, const char* path, const TextSink& sink)
     case ReportKind::kSvg:
       break;
   }
-  return WriteSvg(report, image, sink);
+  return WriteSvg(report, tracks, sink);
 }

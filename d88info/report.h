@@ -34,12 +34,13 @@ Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSi
 // the sink or of the host, after which nothing more is handed to sink.
 Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
 
-// The SVG document: a map of each disk, a row per track and a block per
-// record, filled by the record's state, the plan's sectors outlined on the
-// first disk. Tracks are read through tracks twice, once to size the
-// picture and once to draw it; each pass is bounded as the other reports
-// are. Returns the first failure, of the sink or of the host.
-Status WriteSvg(const ImageReport& report, D88Image& image, const TextSink& sink);
+// The SVG document: a map of each disk, its answer first, then a row per
+// cylinder and a block per record, filled by the record's states, the
+// plan's sectors outlined on the first disk and the missing ones drawn
+// where they would be. Each track is read through tracks once, and what it
+// draws kept until the picture, whose size comes first, is written.
+// Returns the first failure, of the sink or of the host.
+Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
 
 // The three forms of the report.
 enum class ReportKind { kListing, kJson, kSvg };

@@ -1,3 +1,10 @@
+// The map: one SVG picture of an image, for a browser. Its head says what
+// the file is; each disk's panel opens with what d88cut cuts from it, then
+// draws its tracks a cylinder to a row, side 0 beside side 1, with a block
+// per record as wide as its data. Runs of tracks that hold nothing are one
+// row. The picture is laid out before it is written, since its root element
+// states its size: every track is read once, and what a row draws is kept
+// (a bounded few records of each) until it is written.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -6,34 +13,40 @@
 #include "d88info/cp932.h"
 #include "d88info/report.h"
 #include "d88info/words.h"
+#include "host/paths.h"
 #include "tool/plan_words.h"
 
 namespace {
 
-// The map's geometry, in pixels. A record is as wide as its data, one
-// pixel per kBytesPerPixel bytes, so that a 1,024-byte sector is 64 wide
-// and four times a 256-byte one; a record of no data still shows as a
-// sliver, and one of more than kWidestRecordBytes (no real sector is) is
-// drawn at that width, its title saying the size.
+// --- Geometry, in pixels at 1x --------------------------------------------------
+//
+// A record is as wide as its data, one pixel per kBytesPerPixel bytes, so
+// that a 1,024-byte sector is 64 wide and four times a 256-byte one; a
+// record of no data still shows as a sliver, and one of more than
+// kWidestRecordBytes (no real sector is) is drawn at that width, its title
+// saying the size.
 constexpr int kBytesPerPixel = 16;
 constexpr int kNarrowestRecord = 3;
 constexpr int kWidestRecordBytes = 16384;
-constexpr int kRowHeight = 16;
-constexpr int kRecordHeight = 13;
-constexpr int kLabelWidth = 96;
-constexpr int kMargin = 10;
-constexpr int kPanelTitleHeight = 22;
-constexpr int kVerdictLineHeight = 14;
+constexpr int kRecordHeight = 14;
+constexpr int kRowGap = 4;
+constexpr int kLaneHeight = 12;  // above a row that holds sectors d88cut reads: their files' names
+constexpr int kRunRowHeight = 16;
+constexpr int kMargin = 12;
+constexpr int kLineHeight = 15;  // of the head's and the answers' lines
+constexpr int kHeadTitleHeight = 19;
+constexpr int kPanelTitleHeight = 20;
 constexpr int kPanelGap = 18;
-constexpr int kMoreBlockWidth = 300;
-constexpr int kPlannedSectorWidth = 1024 / kBytesPerPixel;
-constexpr int kRLabelWidth = 14;  // room the R value needs inside its record
-constexpr int kFileLabelWidth = 52;
-constexpr int kLegendColumns = 3;
-constexpr int kLegendColumnWidth = 190;
-constexpr int kLegendRowHeight = 18;
-constexpr int kNarrowestPicture = kMargin * 2 + kLegendColumns * kLegendColumnWidth;
-constexpr int kTextPixelsPerCharacter = 6;  // at most, for the 10-pixel sans-serif of the verdicts
+constexpr int kSideGap = 18;  // between side 0 and side 1 of a row
+constexpr int kLabelGap = 5;  // between a track's label and its records
+constexpr int kBlockGap = 1;
+constexpr int kPadding = 3;  // around text inside a block
+constexpr int kSwatchWidth = 26;
+constexpr int kLegendRowHeight = 17;
+constexpr int kNarrowestPicture = 720;  // what the legend and the head lines wrap within
+constexpr int kVerdictIndent = 16;      // the outcome's mark stands before the file's name
+constexpr int kVerdictNameWidth = 50;
+constexpr int kTornEdgeWidth = 6;
 
 // Of a track's records, at most this many are drawn one by one; the rest
 // is one block that says how many more there are. Real formats put at most
@@ -42,46 +55,56 @@ constexpr int kTextPixelsPerCharacter = 6;  // at most, for the 10-pixel sans-se
 // keeps the picture of any image below 16 MiB.
 constexpr std::size_t kRecordsDrawnPerTrack = 64;
 
-// The states a record is filled by, in rising precedence: a record in
-// several states is filled as the last of them, its title naming all.
-// The colours are the Okabe-Ito palette, which colour-blind readers tell
-// apart; each state has a pattern of its own as well.
-struct State {
-  const char* name;     // its class name
-  const char* legend;   // what the legend calls it
-  const char* colour;   // the fill under the pattern
-  const char* pattern;  // drawn over the colour in a 6 x 6 tile
-};
+// --- Text, and how wide it is ---------------------------------------------------
 
-enum StateIndex {
-  kNormal,
-  kFm,
-  kOddSize,
-  kDeleted,
-  kOtherStatus,
-  kNoDataMark,
-  kNoIdMark,
-  kIdCrc,
-  kDataCrc,
-  kStateCount
-};
+// The font sizes of the map's kinds of text.
+constexpr double kHeadTitleSize = 14;
+constexpr double kTextSize = 11;
+constexpr double kPanelTitleSize = 12;
+constexpr double kLabelSize = 9;
+constexpr double kRecordTextSize = 8;
+constexpr double kLaneTextSize = 9;
 
-constexpr State kStates[kStateCount] = {
-    {"normal", "normal", "#E0E0E0", ""},
-    {"fm", "FM (single density)", "#56B4E9", R"(<circle cx="3" cy="3" r="1.3"/>)"},
-    {"odd-size", "data size not 128 << N", "#FFFFFF", R"(<path d="M0 0h3v3H0zM3 3h3v3H3z"/>)"},
-    {"deleted", "deleted data", "#CC79A7", R"(<path d="M0 6L6 0" stroke-width="1.2"/>)"},
-    {"other-status", "other status", "#F0E442", R"(<path d="M0 3h6M3 0v6" stroke-width=".8"/>)"},
-    {"no-data-mark", "no data address mark", "#009E73", R"(<path d="M3 0v6" stroke-width="1.5"/>)"},
-    {"no-id-mark", "no ID address mark", "#0072B2", R"(<path d="M0 3h6" stroke-width="1.5"/>)"},
-    {"id-crc", "ID CRC error", "#E69F00", R"(<path d="M0 6L6 0M0 0L6 6" stroke-width="1"/>)"},
-    {"data-crc", "data CRC error", "#D55E00", R"(<path d="M0 0L6 6" stroke-width="1.2"/>)"},
-};
+// How wide text is drawn, over-reckoned a little so that it never runs out
+// of the block made for it: advance widths of the widest common sans-serif
+// (the one the map asks for first), in ems, by kind of character.
+double Ems(unsigned long code) {
+  if (code == ' ') return 0.32;
+  if (code < 0x80) {
+    const char c = static_cast<char>(code);
+    if (std::string("ijl.,:;'!|()[]{}\"`").find(c) != std::string::npos) return 0.40;
+    if (std::string("frt/-").find(c) != std::string::npos) return 0.48;
+    if (c == 'M' || c == 'W' || c == 'm' || c == 'w' || c == '@' || c == '%') return 1.0;
+    if (c >= '0' && c <= '9') return 0.64;
+    if (c >= 'A' && c <= 'Z') return 0.78;
+    return 0.64;
+  }
+  // East Asian characters are a full em, halfwidth katakana half of one.
+  if (code >= 0xFF61 && code <= 0xFF9F) return 0.55;
+  if (code >= 0x1100) return 1.0;
+  return 0.8;
+}
+
+int TextWidth(const std::string& utf8, double size, bool bold = false) {
+  double ems = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    ems += Ems(code);
+    i += length;
+  }
+  return static_cast<int>(ems * size * (bold ? 1.12 : 1.0)) + 2;
+}
 
 std::string Text(long long value) { return std::to_string(value); }
 
 // Text fit for XML 1.0 character data and attribute values: what Escaped
-// leaves (no control byte, valid UTF-8) with the markup characters escaped.
+// leaves (no control byte, no noncharacter, valid UTF-8) with the markup
+// characters escaped.
 std::string Xml(const std::string& text) {
   std::string out;
   for (char c : Escaped(text, false)) {
@@ -104,6 +127,55 @@ std::string Xml(const std::string& text) {
   }
   return out;
 }
+
+// A text element at (x, y), its baseline, of class cls.
+std::string TextAt(int x, int y, const std::string& cls, const std::string& words,
+                   const std::string& extra = "") {
+  return "<text class=\"" + cls + "\" x=\"" + Text(x) + "\" y=\"" + Text(y) + "\"" + extra + ">" +
+         Xml(words) + "</text>";
+}
+
+std::string RectAt(int x, int y, int width, int height, const std::string& cls = "") {
+  return "<rect" + (cls.empty() ? std::string() : " class=\"" + cls + "\"") + " x=\"" + Text(x) +
+         "\" y=\"" + Text(y) + "\" width=\"" + Text(width) + "\" height=\"" + Text(height) + "\"/>";
+}
+
+// --- A record's states ----------------------------------------------------------
+
+// The states a record is drawn in: a band of each, so that a record in
+// several shows every one. The colours are the Okabe-Ito palette, which
+// colour-blind readers tell apart; each state has a pattern of its own too.
+struct State {
+  const char* name;     // its class name
+  const char* legend;   // what the legend calls it
+  const char* colour;   // the fill under the pattern
+  const char* pattern;  // drawn over the colour in a 6 x 6 tile
+};
+
+enum StateIndex {
+  kNormal,
+  kFm,
+  kOddSize,
+  kDeleted,
+  kOtherStatus,
+  kNoDataMark,
+  kNoIdMark,
+  kIdCrc,
+  kDataCrc,
+  kStateCount
+};
+
+constexpr State kStates[kStateCount] = {
+    {"normal", "normal", "#E4E4E4", ""},
+    {"fm", "FM (single density)", "#56B4E9", R"(<circle cx="3" cy="3" r="1.3"/>)"},
+    {"odd-size", "data size not 128 << N", "#FFFFFF", R"(<path d="M0 0h3v3H0zM3 3h3v3H3z"/>)"},
+    {"deleted", "deleted data", "#CC79A7", R"(<path d="M0 6L6 0" stroke-width="1.2"/>)"},
+    {"other-status", "other status", "#F0E442", R"(<path d="M0 3h6M3 0v6" stroke-width=".8"/>)"},
+    {"no-data-mark", "no data address mark", "#009E73", R"(<path d="M3 0v6" stroke-width="1.5"/>)"},
+    {"no-id-mark", "no ID address mark", "#0072B2", R"(<path d="M0 3h6" stroke-width="1.5"/>)"},
+    {"id-crc", "ID CRC error", "#E69F00", R"(<path d="M0 6L6 0M0 0L6 6" stroke-width="1"/>)"},
+    {"data-crc", "data CRC error", "#D55E00", R"(<path d="M0 0L6 6" stroke-width="1.2"/>)"},
+};
 
 std::vector<StateIndex> RecordStates(const SectorRecord& record) {
   std::vector<StateIndex> states;
@@ -131,111 +203,463 @@ std::vector<StateIndex> RecordStates(const SectorRecord& record) {
     default:
       states.push_back(kOtherStatus);
   }
-  std::sort(states.begin(), states.end());
   if (states.empty()) states.push_back(kNormal);
   return states;
 }
 
-int RecordWidth(const SectorRecord& record) {
-  return std::max(kNarrowestRecord,
-                  std::min<int>(record.size, kWidestRecordBytes) / kBytesPerPixel);
+int RecordWidth(int bytes) {
+  return std::max(kNarrowestRecord, std::min(bytes, kWidestRecordBytes) / kBytesPerPixel);
 }
 
-// A sector of the plan on a track, and the record that holds it there.
-struct PlannedSector {
+// --- What a row draws -----------------------------------------------------------
+
+// A sector of the plan on a track, as the plan's own read found it.
+struct PlanMark {
+  enum Kind { kRead, kShort, kMissing } kind;
   std::string file;
   SectorAddress at;
-  long long record;  // index in the track's records, -1 when none holds it
+  std::int64_t offset;  // kRead, kShort: the file offset of its record
+  std::string why;      // kShort, kMissing: what the verdict says of it
 };
 
-// The plan's sectors on track, each found as the reader finds it: the
-// first record in record order whose C, H, R and N match.
-std::vector<PlannedSector> PlannedOn(const PlanReport& plan, const TrackReport* track, int index) {
-  std::vector<PlannedSector> planned;
+// One block of a row's side, in the order drawn.
+struct Block {
+  enum Kind { kRecord, kMarker, kMore } kind;
+  std::size_t record = 0;  // kRecord: index in the track's records
+  int mark = -1;           // kRecord: the plan mark outlining it; kMarker: the one it stands for
+  int x = 0;               // from the start of the side's area
+  int width = 0;
+  std::string words;  // kMarker, kMore
+};
+
+enum class TrackKind { kNone, kOutside, kPastEnd, kPresent };
+
+// A track as the map draws it: what its one read found, trimmed to what
+// is drawn.
+struct TrackView {
+  int index = 0;
+  TrackKind kind = TrackKind::kNone;
+  std::vector<SectorRecord> records;  // those drawn, at most kRecordsDrawnPerTrack
+  std::size_t count = 0;              // records read
+  bool allCounted = true;
+  bool notRead = false;  // the image's budget was spent before it
+  long long endsInRecord = -1;
+  bool endsInHeader = false;
+  long long endRecordInFile = 0;  // bytes of records[endsInRecord] the file holds
+  std::string label;              // its index, then the C and H of its records
+  std::string labelTitle;
+  std::vector<PlanMark> marks;
+  std::vector<Block> blocks;
+  int width = 0;  // of the blocks, torn edge included
+  bool lane = false;
+};
+
+// A row of a panel: a cylinder (tracks 2c and 2c + 1), or a run of them
+// that hold nothing.
+struct Row {
+  int first;  // track index
+  int last;
+  bool run;           // a run of tracks drawn as one line
+  bool pastEnd;       // a run of tracks past the end of the file, not absent ones
+  std::string words;  // of a run
+  TrackView sides[2];
+  int height;
+};
+
+struct Panel {
+  const DiskReport* disk;
+  std::vector<std::string> answer;  // lines above the tracks
+  bool verdicts;                    // the answer lists the plan's files
+  std::vector<Row> rows;
+  int labelWidth = 0;
+  int sideWidth[2] = {0, 0};
+  int width = 0;
+  int height = 0;
+};
+
+// "C 4 H 1", or "C mixed" where the records differ, with every value in
+// the title.
+void LabelTrack(TrackView* view, const std::vector<SectorRecord>& all) {
+  view->label = Text(view->index);
+  if (all.empty()) return;
+  std::vector<int> cs, hs;
+  for (const SectorRecord& record : all) {
+    cs.push_back(record.c);
+    hs.push_back(record.h);
+  }
+  const auto distinct = [](std::vector<int> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+  };
+  const std::vector<int> c = distinct(cs), h = distinct(hs);
+  const auto values = [](const std::vector<int>& list) {
+    std::string out;
+    for (std::size_t i = 0; i < list.size() && i < 8; ++i) out += (i ? ", " : "") + Text(list[i]);
+    if (list.size() > 8) out += " and " + Text(static_cast<long long>(list.size() - 8)) + " more";
+    return out;
+  };
+  view->label += ": C " + (c.size() == 1 ? Text(c[0]) : std::string("mixed")) + " H " +
+                 (h.size() == 1 ? Text(h[0]) : std::string("mixed"));
+  view->labelTitle =
+      "track " + Text(view->index) + ": records of C " + values(c) + ", H " + values(h);
+}
+
+// The plan's sectors on each track of the first disk, as its reads found
+// them: those read, the short one a read stopped at, or the missing one.
+std::vector<PlanMark> PlanMarksOn(const PlanReport& plan, int track) {
+  std::vector<PlanMark> marks;
+  constexpr int kWhole = d88::kSectorLengthBase << kPlanSizeCode;
   for (const PlannedFileReport& file : plan.files) {
-    for (const SectorAddress& at : file.sectors) {
-      if (at.track != index) continue;
-      PlannedSector sector{file.name, at, -1};
-      if (track != nullptr) {
-        for (std::size_t i = 0; i < track->records.size(); ++i) {
-          const SectorRecord& r = track->records[i];
-          if (r.c == at.c && r.h == at.h && r.r == at.r && r.n == kPlanSizeCode) {
-            sector.record = static_cast<long long>(i);
-            break;
-          }
-        }
+    for (const RunSector& sector : file.found) {
+      if (sector.at.track != track) continue;
+      const bool whole = sector.copied == kWhole;
+      marks.push_back({whole ? PlanMark::kRead : PlanMark::kShort, file.name, sector.at,
+                       sector.offset,
+                       whole ? "" : ShortfallWords(file.reason, file.read.missing).substr(1)});
+    }
+    const bool missing =
+        file.read.outcome != ReadOutcome::kComplete &&
+        (file.reason.kind == Shortfall::kNoRecord || file.reason.kind == Shortfall::kTrackAbsent ||
+         file.reason.kind == Shortfall::kTrackPastEnd);
+    if (missing && file.read.missing.track == track) {
+      marks.push_back({PlanMark::kMissing, file.name, file.read.missing, -1,
+                       ShortfallWords(file.reason, file.read.missing).substr(1)});
+    }
+  }
+  return marks;
+}
+
+std::string MarkerWords(const PlanMark& mark) {
+  return "R " + Text(mark.at.r) + (mark.kind == PlanMark::kShort ? " short: " : " missing: ") +
+         mark.file;
+}
+
+int MarkerWidth(const PlanMark& mark) {
+  return TextWidth(MarkerWords(mark), kRecordTextSize, true) + 2 * kPadding;
+}
+
+// Sectors of a file that d88cut reads among the records not drawn.
+struct HiddenSectors {
+  std::string file;
+  int first;  // R
+  int last;
+};
+
+// What the block of records not drawn says: how many, and which of the
+// plan's sectors lie among them.
+std::string MoreWords(const TrackView& view, const std::vector<HiddenSectors>& hidden) {
+  std::string words;
+  if (view.notRead) {
+    words = "not read: " + ReadBoundWords();
+  } else {
+    words = (view.allCounted ? "" : "more than ") +
+            Text(static_cast<long long>(view.count - view.records.size())) + " more records";
+  }
+  for (const HiddenSectors& sectors : hidden) {
+    words += "; " + sectors.file + "'s R " + Text(sectors.first) +
+             (sectors.last > sectors.first ? " to " + Text(sectors.last) : "") + " among them";
+  }
+  return words;
+}
+
+// Lays out the blocks of a track: its records in record order, the plan's
+// missing sectors where their R falls, and one block for what is not
+// drawn.
+void LayOutTrack(TrackView* view) {
+  std::vector<int> outlined(view->records.size(), -1);
+  std::vector<HiddenSectors> hidden;
+  std::vector<int> missing;
+  for (std::size_t m = 0; m < view->marks.size(); ++m) {
+    const PlanMark& mark = view->marks[m];
+    if (mark.kind == PlanMark::kMissing) {
+      missing.push_back(static_cast<int>(m));
+      continue;
+    }
+    bool drawn = false;
+    for (std::size_t i = 0; i < view->records.size(); ++i) {
+      if (view->records[i].offset == mark.offset) {
+        outlined[i] = static_cast<int>(m);
+        drawn = true;
       }
-      planned.push_back(sector);
+    }
+    if (!drawn) {
+      // "PROG's R 2 to 5": the sectors of a file come in a run.
+      if (!hidden.empty() && hidden.back().file == mark.file &&
+          hidden.back().last + 1 == mark.at.r) {
+        hidden.back().last = mark.at.r;
+      } else {
+        hidden.push_back({mark.file, mark.at.r, mark.at.r});
+      }
     }
   }
-  return planned;
+  int x = 0;
+  const auto place = [&](Block block) {
+    block.x = x;
+    x += block.width + kBlockGap;
+    view->blocks.push_back(std::move(block));
+  };
+  const auto placeMissingBefore = [&](int r) {
+    for (auto it = missing.begin(); it != missing.end();) {
+      const PlanMark& mark = view->marks[static_cast<std::size_t>(*it)];
+      if (r >= 0 && mark.at.r >= r) {
+        ++it;
+        continue;
+      }
+      place({Block::kMarker, 0, *it, 0, MarkerWidth(mark), MarkerWords(mark)});
+      it = missing.erase(it);
+    }
+  };
+  for (std::size_t i = 0; i < view->records.size(); ++i) {
+    const SectorRecord& record = view->records[i];
+    placeMissingBefore(record.r);
+    Block block{Block::kRecord, i, outlined[i], 0, RecordWidth(record.size), ""};
+    place(block);
+    if (outlined[i] >= 0) {
+      const PlanMark& mark = view->marks[static_cast<std::size_t>(outlined[i])];
+      view->lane = true;
+      if (mark.kind == PlanMark::kShort) {
+        place({Block::kMarker, 0, outlined[i], 0, MarkerWidth(mark), MarkerWords(mark)});
+      }
+    }
+  }
+  placeMissingBefore(-1);
+  if (view->notRead || view->records.size() < view->count || !view->allCounted) {
+    const std::string words = MoreWords(*view, hidden);
+    place({Block::kMore, 0, -1, 0, TextWidth(words, kLabelSize) + 2 * kPadding, words});
+  }
+  view->width = std::max(0, x - kBlockGap);
+  if (view->endsInHeader) view->width += kTornEdgeWidth + 2;
 }
 
-std::size_t DrawnCount(const TrackReport& track) {
-  return std::min({track.records.size(), track.listed, kRecordsDrawnPerTrack});
+// What a side that draws no records says instead.
+std::string EmptySideWords(const TrackView& view) {
+  switch (view.kind) {
+    case TrackKind::kNone:
+      return "absent";
+    case TrackKind::kOutside:
+      return "absent: past the disk size";
+    case TrackKind::kPastEnd:
+      return "past the end of the file";
+    case TrackKind::kPresent:
+      break;
+  }
+  return view.notRead || !view.records.empty() ? "" : "no records";
 }
 
-bool HasMoreBlock(const TrackReport& track) {
-  return DrawnCount(track) < track.records.size() || !track.allCounted;
+int SideWidth(const TrackView& view) {
+  const std::string empty = EmptySideWords(view);
+  int width = view.width;
+  if (!empty.empty()) width += TextWidth(empty, kLabelSize) + (view.blocks.empty() ? 0 : 4);
+  return width;
 }
 
-// The rows a disk's panel has: tracks 0 to the highest present one, on the
-// first disk at least to the highest the plan reads.
-int RowCount(const DiskReport& disk, const PlanReport* plan) {
+// --- Reading the tracks: the one pass ------------------------------------------
+
+TrackKind KindOf(const TrackReport& track) {
+  if (track.start < 0) return TrackKind::kOutside;
+  return track.pastFileEnd ? TrackKind::kPastEnd : TrackKind::kPresent;
+}
+
+Status ViewTrack(const ImageReport& report, const DiskReport& disk, const TrackReport& entry,
+                 TrackReader& tracks, TrackView* view) {
+  view->kind = KindOf(entry);
+  view->label = Text(view->index);
+  if (view->kind != TrackKind::kPresent) return Status();
+  TrackReport track = entry;
+  const Status status = tracks.Read(disk, &track);
+  if (!status.ok()) return status;
+  const std::size_t drawn = std::min({track.records.size(), track.listed, kRecordsDrawnPerTrack});
+  view->count = track.records.size();
+  view->allCounted = track.allCounted;
+  view->notRead = track.records.empty() && track.end == ScanEnd::kBudgetSpent;
+  view->records.assign(track.records.begin(),
+                       track.records.begin() + static_cast<std::ptrdiff_t>(drawn));
+  if (track.endsInRecord >= 0 && static_cast<std::size_t>(track.endsInRecord) < drawn) {
+    view->endsInRecord = track.endsInRecord;
+    view->endRecordInFile =
+        DataInFile(track.records[static_cast<std::size_t>(track.endsInRecord)], report.fileSize);
+  }
+  view->endsInHeader = track.endsInHeader && drawn == track.records.size();
+  LabelTrack(view, track.records);
+  return Status();
+}
+
+// Whether a track draws nothing but the word for it, and no sector of the
+// plan lies on it: runs of such tracks are one row.
+bool Blank(const TrackView& view) {
+  return (view.kind == TrackKind::kNone || view.kind == TrackKind::kOutside) && view.marks.empty();
+}
+
+bool PastEnd(const TrackView& view) {
+  return view.kind == TrackKind::kPastEnd && view.marks.empty();
+}
+
+std::string RunWords(int first, int last, bool pastEnd, std::int64_t fileSize) {
+  if (pastEnd) return PastEndWords(first, last, fileSize);
+  return "tracks " + Text(first) + (last == first + 1 ? " and " : " to ") + Text(last) + ": absent";
+}
+
+// The panel's title, the disk's name in it as the listing shows it.
+std::string PanelTitleWords(const ImageReport& report, const DiskReport& disk) {
+  (void)report;
+  return "Disk " + Text(disk.index) + " \"" + DecodeCp932(disk.name) + "\", media " +
+         MediaText(disk.media) + ", " + Thousands(disk.size) + " bytes, " +
+         WriteProtectWords(disk.writeProtect) + ", at offset " + Thousands(disk.offset);
+}
+
+// The answer a disk's panel opens with.
+std::vector<std::string> PanelAnswer(const ImageReport& report, const DiskReport& disk) {
+  if (disk.index == 0) {
+    std::vector<std::string> lines = {AnswerWords(report)};
+    const std::string other = OtherDiskWords(report);
+    if (!other.empty()) lines.push_back(other);
+    return lines;
+  }
+  std::string words = "d88cut reads only the first disk, so it cuts nothing from this one";
+  if (report.other.index == disk.index) {
+    const std::size_t held = report.other.files.size();
+    words +=
+        "; this disk holds " + (held == static_cast<std::size_t>(kPlannedFileCount)
+                                    ? std::string("all six files")
+                                    : Text(static_cast<long long>(held)) + " of the six files");
+  }
+  return {words};
+}
+
+// The lines of a verdict: the file's, then one for each marked sector.
+std::vector<std::string> VerdictLines(const PlannedFileReport& file) {
+  std::vector<std::string> lines = {VerdictText(file)};
+  for (int i = 0; i < file.read.markedCount; ++i) {
+    lines.push_back(MarkedSectorWords(file.read.marked[i]).c_str());
+  }
+  return lines;
+}
+
+Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader& tracks,
+                  Panel* panel) {
+  panel->disk = &disk;
+  panel->answer = PanelAnswer(report, disk);
+  const PlanReport* plan = disk.index == 0 && report.plan.cuts ? &report.plan : nullptr;
+  panel->verdicts = plan != nullptr;
+
+  std::vector<TrackView> views(d88::kTrackCount);
   int highest = -1;
-  for (const TrackReport& track : disk.tracks) {
-    if (track.start >= 0) highest = std::max(highest, track.index);
+  for (int t = 0; t < d88::kTrackCount; ++t) {
+    views[static_cast<std::size_t>(t)].index = t;
+    views[static_cast<std::size_t>(t)].label = Text(t);
   }
-  if (plan != nullptr) {
-    for (const PlannedFileReport& file : plan->files) {
-      for (const SectorAddress& at : file.sectors) highest = std::max(highest, at.track);
+  for (const TrackReport& entry : disk.tracks) {
+    TrackView& view = views[static_cast<std::size_t>(entry.index)];
+    const Status status = ViewTrack(report, disk, entry, tracks, &view);
+    if (!status.ok()) return status;
+    highest = std::max(highest, entry.index);
+  }
+  for (TrackView& view : views) {
+    if (plan != nullptr) view.marks = PlanMarksOn(*plan, view.index);
+    if (!view.marks.empty()) highest = std::max(highest, view.index);
+    LayOutTrack(&view);
+  }
+
+  const int cylinders = (highest + 2) / 2;
+  for (int c = 0; c < cylinders; ++c) {
+    const TrackView& even = views[static_cast<std::size_t>(2 * c)];
+    const TrackView& odd = views[static_cast<std::size_t>(2 * c + 1)];
+    const bool blank = Blank(even) && Blank(odd);
+    const bool pastEnd = PastEnd(even) && PastEnd(odd);
+    if (blank || pastEnd) {
+      Row* last = panel->rows.empty() ? nullptr : &panel->rows.back();
+      if (last != nullptr && last->run && last->pastEnd == pastEnd) {
+        last->last = 2 * c + 1;
+      } else {
+        panel->rows.push_back({2 * c, 2 * c + 1, true, pastEnd, "", {}, kRunRowHeight});
+      }
+      Row& run = panel->rows.back();
+      run.words = RunWords(run.first, run.last, pastEnd, report.fileSize);
+      continue;
+    }
+    Row row{2 * c,
+            2 * c + 1,
+            false,
+            false,
+            "",
+            {std::move(views[static_cast<std::size_t>(2 * c)]),
+             std::move(views[static_cast<std::size_t>(2 * c + 1)])},
+            kRecordHeight + kRowGap};
+    if (row.sides[0].lane || row.sides[1].lane) row.height += kLaneHeight;
+    panel->rows.push_back(std::move(row));
+  }
+
+  // The columns: each side's labels, then its records, side 1 beside side 0.
+  for (const Row& row : panel->rows) {
+    if (row.run) continue;
+    for (int side = 0; side < 2; ++side) {
+      const TrackView& view = row.sides[side];
+      panel->labelWidth = std::max(panel->labelWidth, TextWidth(view.label, kLabelSize));
+      panel->sideWidth[side] = std::max(panel->sideWidth[side], SideWidth(view));
     }
   }
-  return highest + 1;
-}
-
-const PlanReport* PlanOf(const ImageReport& report, const DiskReport& disk) {
-  return disk.index == 0 && report.plan.cuts ? &report.plan : nullptr;
-}
-
-int PanelHeight(const DiskReport& disk, const PlanReport* plan) {
-  const int verdicts = plan != nullptr ? static_cast<int>(plan->files.size()) + 1 : 0;
-  return kPanelTitleHeight + RowCount(disk, plan) * kRowHeight + verdicts * kVerdictLineHeight +
-         kPanelGap;
-}
-
-int LegendHeight() {
-  const int rows = (kStateCount + 2 + kLegendColumns - 1) / kLegendColumns;  // and the plan's two
-  return rows * kLegendRowHeight + kMargin;
-}
-
-// The file name of a path, after its last separator of either family.
-std::string FileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// --- The document's parts ------------------------------------------------------
-
-std::string StyleAndPatterns() {
-  std::string out =
-      "<style>\n"
-      "text{font-family:sans-serif;font-size:10px;fill:#000}\n"
-      ".panel-title{font-size:12px;font-weight:bold}\n"
-      ".label,.absent-note,.more text{fill:#444}\n"
-      ".record rect,.swatch rect{stroke:#333;stroke-width:.5}\n"
-      ".record text{font-size:8px}\n";
-  for (int i = 0; i < kStateCount; ++i) {
-    out += std::string(".") + kStates[i].name + " rect{fill:url(#p-" + kStates[i].name + ")}\n";
+  int width =
+      2 * (panel->labelWidth + kLabelGap) + panel->sideWidth[0] + kSideGap + panel->sideWidth[1];
+  for (const Row& row : panel->rows) {
+    if (row.run) width = std::max(width, TextWidth(row.words, kLabelSize));
   }
-  out +=
-      ".more rect{fill:#FFFFFF;stroke:#333;stroke-dasharray:2 2}\n"
-      ".planned rect.outline{fill:none;stroke:#000;stroke-width:2}\n"
-      ".planned.missing rect.outline{stroke-dasharray:4 2;stroke-width:1.5}\n"
-      ".planned text{font-size:8px;font-weight:bold}\n"
-      ".cut{fill:none;stroke:#D55E00;stroke-width:2}\n"
-      ".absent line{stroke:#BBBBBB;stroke-dasharray:1 3}\n"
-      "</style>\n<defs>\n";
+  width = std::max(width, TextWidth(PanelTitleWords(report, disk), kPanelTitleSize, true));
+  int height = kPanelTitleHeight;
+  for (const std::string& line : panel->answer) {
+    width = std::max(width, TextWidth(line, kTextSize, true));
+    height += kLineHeight;
+  }
+  if (panel->verdicts) {
+    for (const PlannedFileReport& file : report.plan.files) {
+      const std::vector<std::string> lines = VerdictLines(file);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int indent = kVerdictIndent + kVerdictNameWidth + (i > 0 ? kVerdictIndent : 0);
+        width = std::max(width, indent + TextWidth(lines[i], kTextSize));
+        height += kLineHeight;
+      }
+    }
+  }
+  height += kRowGap;
+  for (const Row& row : panel->rows) height += row.height;
+  panel->width = width;
+  panel->height = height + kPanelGap;
+  return Status();
+}
+
+// --- Drawing --------------------------------------------------------------------
+
+constexpr char kStyle[] =
+    "<style>\n"
+    "text{font-family:\"DejaVu Sans\",\"Noto Sans\",\"Noto Sans CJK JP\",Arial,sans-serif;"
+    "font-size:11px;fill:#000}\n"
+    ".head-title{font-size:14px;font-weight:bold}\n"
+    ".panel-title,.answer{font-weight:bold}\n"
+    ".panel-title{font-size:12px}\n"
+    ".disk-name{font-family:\"Noto Sans CJK JP\",\"Hiragino Kaku Gothic ProN\",\"Hiragino Sans\","
+    "\"Yu Gothic\",Meiryo,\"MS Gothic\",IPAGothic,\"DejaVu Sans\",sans-serif}\n"
+    ".not-d88{fill:#B00000;font-weight:bold}\n"
+    ".file-name{font-weight:bold}\n"
+    ".label,.side-note text,.track-run text,.more text,.legend-entry text{font-size:9px;"
+    "fill:#222}\n"
+    ".record text,.marker-text{font-size:8px}\n"
+    ".record text{paint-order:stroke;stroke:#FFF;stroke-width:2.5px;stroke-linejoin:round}\n"
+    ".box{fill:none;stroke:none}\n"
+    ".record .box{stroke:#333;stroke-width:.5}\n"
+    ".planned>.box{stroke:#000;stroke-width:2}\n"
+    ".marker{fill:#111;stroke:#000}\n"
+    ".marker-text{fill:#FFF;font-weight:bold}\n"
+    ".lane text{font-size:9px;font-weight:bold}\n"
+    ".lane path{fill:none;stroke:#000;stroke-width:1}\n"
+    ".more .box{fill:#FFF;stroke:#333;stroke-dasharray:2 2}\n"
+    ".torn{fill:none;stroke:#D55E00;stroke-width:2}\n"
+    ".not-in-file{fill:#FFF;stroke:#888;stroke-dasharray:2 1}\n"
+    ".track-run line,.side-note line{stroke:#BBB;stroke-dasharray:1 3}\n"
+    ".mark-cut{fill:#000}\n"
+    "</style>\n";
+
+std::string Defs() {
+  std::string out = "<defs>\n";
   for (const State& state : kStates) {
     out += std::string("<pattern id=\"p-") + state.name +
            "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\"><rect width=\"6\" "
@@ -243,265 +667,439 @@ std::string StyleAndPatterns() {
            state.colour + "\"/><g fill=\"#000\" fill-opacity=\".45\" stroke=\"#000\" " +
            "stroke-opacity=\".5\">" + state.pattern + "</g></pattern>\n";
   }
-  return out + "</defs>\n";
-}
-
-std::string LegendEntry(int slot, const std::string& swatch, const std::string& words) {
-  const int x = kMargin + slot % kLegendColumns * kLegendColumnWidth;
-  const int y = kMargin + slot / kLegendColumns * kLegendRowHeight;
-  return "<g class=\"swatch\" transform=\"translate(" + Text(x) + "," + Text(y) + ")\">" + swatch +
-         "<text x=\"30\" y=\"10\">" + Xml(words) + "</text></g>\n";
-}
-
-std::string Legend() {
-  std::string out = "<g class=\"legend\">\n";
-  for (int i = 0; i < kStateCount; ++i) {
-    out += LegendEntry(
-        i,
-        std::string("<g class=\"") + kStates[i].name + "\"><rect width=\"24\" height=\"12\"/></g>",
-        kStates[i].legend);
+  out += "</defs>\n<style>\n";
+  for (const State& state : kStates) {
+    out += std::string(".band.") + state.name + "{fill:url(#p-" + state.name + ")}\n";
   }
-  out += LegendEntry(
-      kStateCount, "<g class=\"planned\"><rect class=\"outline\" width=\"24\" height=\"12\"/></g>",
-      "a sector d88cut reads for a file");
-  out += LegendEntry(
-      kStateCount + 1,
-      "<g class=\"planned missing\"><rect class=\"outline\" width=\"24\" height=\"12\"/></g>",
-      "a sector it needs that is missing");
-  return out + "</g>\n";
+  return out + "</style>\n";
 }
 
-std::string PanelTitle(const ImageReport& report, const DiskReport& disk) {
-  return "<text class=\"panel-title\" x=\"0\" y=\"14\">" +
-         Xml(FileName(report.path) + ": disk " + Text(disk.index) + " \"" + DecodeCp932(disk.name) +
-             "\", media " + MediaText(disk.media) + ", size " + Text(disk.size)) +
-         "</text>\n";
+// A zigzag from (x, y) down h pixels: where the file ends, torn off.
+std::string TornEdge(int x, int y, int height, const std::string& title) {
+  std::string d = "M" + Text(x) + " " + Text(y);
+  for (int k = 1; k * 3 <= height; ++k) d += (k % 2 ? "l3 3" : "l-3 3");
+  return "<path class=\"torn\" d=\"" + d + "\"><title>" + Xml(title) + "</title></path>";
 }
 
-std::string RecordTitle(const TrackReport& track, const SectorRecord& record,
-                        const std::vector<PlannedSector>& planned, std::size_t index) {
-  std::string title = "track " + Text(track.index) + ", C " + Text(record.c) + ", H " +
+// The bands of a record's states over [x, x + width).
+std::string Bands(const SectorRecord& record, int x, int y, int width) {
+  const std::vector<StateIndex> states = RecordStates(record);
+  std::string out;
+  const int count = static_cast<int>(states.size());
+  for (int i = 0; i < count; ++i) {
+    const int top = y + kRecordHeight * i / count;
+    const int bottom = y + kRecordHeight * (i + 1) / count;
+    const State& state = kStates[states[static_cast<std::size_t>(i)]];
+    out += RectAt(x, top, width, bottom - top, std::string("band ") + state.name);
+  }
+  return out;
+}
+
+std::string RecordTitle(const TrackView& view, const SectorRecord& record, long long inFile,
+                        const PlanMark* mark) {
+  std::string title = "track " + Text(view.index) + ", C " + Text(record.c) + ", H " +
                       Text(record.h) + ", R " + Text(record.r) + ", N " + Text(record.n) + ", " +
                       Text(record.size) + " bytes" + SizeWords(record);
+  if (inFile < record.size) title += ", " + Text(inFile) + " of them in the file";
   const std::string density = DensityWords(record.density);
   if (!density.empty()) title += "; " + density;
   const std::string marks = MarkWords(record.deleted, record.status).c_str();
   if (!marks.empty()) title += "; " + marks;
-  for (const PlannedSector& sector : planned) {
-    if (sector.record == static_cast<long long>(index)) title += "; read for " + sector.file;
+  if (mark != nullptr) {
+    title += mark->kind == PlanMark::kRead ? "; read for " + mark->file
+                                           : "; read for " + mark->file + ", and " + mark->why;
   }
   return title;
 }
 
-std::string RecordElement(const TrackReport& track, std::size_t index, int x,
-                          const std::vector<PlannedSector>& planned) {
-  const SectorRecord& record = track.records[index];
-  const int width = RecordWidth(record);
+std::string RecordBlock(const TrackView& view, const Block& block, int y) {
+  const SectorRecord& record = view.records[block.record];
+  const PlanMark* mark =
+      block.mark >= 0 ? &view.marks[static_cast<std::size_t>(block.mark)] : nullptr;
+  const bool endsHere = static_cast<long long>(block.record) == view.endsInRecord;
+  const long long inFile = endsHere ? view.endRecordInFile : record.size;
   std::string classes = "record";
   for (StateIndex state : RecordStates(record)) classes += std::string(" ") + kStates[state].name;
-  std::string out = "<g class=\"" + classes + "\"><title>" +
-                    Xml(RecordTitle(track, record, planned, index)) + "</title><rect x=\"" +
-                    Text(x) + "\" y=\"0\" width=\"" + Text(width) + "\" height=\"" +
-                    Text(kRecordHeight) + "\"/>";
-  if (width >= kRLabelWidth) {
-    out += "<text x=\"" + Text(x + 2) + "\" y=\"9\">" + Text(record.r) + "</text>";
+  if (endsHere) classes += " cut-short";
+  if (mark != nullptr) classes += " planned";
+  std::string out = "<g class=\"" + classes + "\" data-r=\"" + Text(record.r) + "\"" +
+                    (mark != nullptr ? " data-file=\"" + Xml(mark->file) + "\"" : "") + "><title>" +
+                    Xml(RecordTitle(view, record, inFile, mark)) + "</title>";
+  // What the file holds of the record is filled; the rest, past the end
+  // of the file, is an empty outline after a torn edge.
+  const int held =
+      endsHere ? std::min(block.width, static_cast<int>(inFile / kBytesPerPixel)) : block.width;
+  out += Bands(record, block.x, y, held);
+  if (held < block.width) {
+    out += RectAt(block.x + held, y, block.width - held, kRecordHeight, "not-in-file");
+  }
+  out += RectAt(block.x, y, block.width, kRecordHeight, "box");
+  if (endsHere) {
+    out += TornEdge(block.x + held, y, kRecordHeight,
+                    "the file ends inside R " + Text(record.r) + ": " + Text(record.size) +
+                        " bytes, " + Text(inFile) + " of them in the file");
+  }
+  const std::string r = Text(record.r);
+  if (block.width >= TextWidth(r, kRecordTextSize) + 3) {
+    out += TextAt(block.x + 2, y + 10, "r", r);
   }
   return out + "</g>";
 }
 
-std::string PlannedOutline(const PlannedSector& sector, int x, int width, bool missing) {
-  const std::string words = SectorWords(sector.at).c_str();
-  std::string out = std::string("<g class=\"planned") + (missing ? " missing" : "") +
-                    "\" data-file=\"" + Xml(sector.file) + "\"><title>" +
-                    Xml(sector.file + ": " + words + (missing ? " is missing" : "")) +
-                    "</title><rect class=\"outline\" x=\"" + Text(x) + "\" y=\"0\" width=\"" +
-                    Text(width) + "\" height=\"" + Text(kRecordHeight) + "\"/>";
-  const std::string label = missing ? sector.file + " missing" : sector.file;
-  if (width >= kFileLabelWidth || missing) {
-    const int right = x + width - 2;
-    out += "<text x=\"" + Text(right) + "\" y=\"9\" text-anchor=\"end\">" + Xml(label) + "</text>";
-  }
-  return out + "</g>";
+std::string MarkerBlock(const TrackView& view, const Block& block, int y) {
+  const PlanMark& mark = view.marks[static_cast<std::size_t>(block.mark)];
+  const std::string kind = mark.kind == PlanMark::kShort ? "short" : "missing";
+  return "<g class=\"planned " + kind + "\" data-file=\"" + Xml(mark.file) + "\" data-r=\"" +
+         Text(mark.at.r) + "\"><title>" +
+         Xml(mark.file + ": " + SectorWords(mark.at).c_str() + " " + mark.why) + "</title>" +
+         RectAt(block.x, y, block.width, kRecordHeight, "box marker") +
+         TextAt(block.x + kPadding, y + 10, "marker-text", block.words) + "</g>";
 }
 
-std::string TrackLabel(int index, const TrackReport* track) {
-  std::string label = Text(index);
-  if (track != nullptr && !track->records.empty()) {
-    label += "  C " + Text(track->records.front().c) + " H " + Text(track->records.front().h);
-  }
-  return "<text class=\"label\" x=\"0\" y=\"10\">" + label + "</text>";
+std::string MoreBlock(const TrackView& view, const Block& block, int y) {
+  return "<g class=\"more\"><title>" + Xml("track " + Text(view.index) + ": " + block.words) +
+         "</title>" + RectAt(block.x, y, block.width, kRecordHeight, "box") +
+         TextAt(block.x + kPadding, y + 10, "", block.words) + "</g>";
 }
 
-// A track's row as drawn, and how far it reaches, label included: the
-// picture is as wide as its widest row.
-struct Row {
-  std::string markup;
-  int width;
-};
-
-Row AbsentRow(int index, int y, const std::vector<PlannedSector>& planned) {
-  std::string out = "<g class=\"track absent\" data-track=\"" + Text(index) +
-                    "\" transform=\"translate(0," + Text(y) + ")\">" + TrackLabel(index, nullptr) +
-                    "<line x1=\"" + Text(kLabelWidth) + "\" y1=\"7\" x2=\"" +
-                    Text(kLabelWidth + 5 * kPlannedSectorWidth) +
-                    "\" y2=\"7\"/><text class=\"absent-note\" x=\"" + Text(kLabelWidth + 2) +
-                    "\" y=\"10\">absent</text>";
-  int x = kLabelWidth + 5 * kPlannedSectorWidth + 4;
-  for (const PlannedSector& sector : planned) {
-    out += PlannedOutline(sector, x, kPlannedSectorWidth, true);
-    x += kPlannedSectorWidth + 1;
+// The names over a track's planned sectors: one for each run of blocks
+// of the same file, where it fits.
+std::string LaneLabels(const TrackView& view) {
+  std::string out;
+  const auto fileOf = [&view](const Block& block) -> std::string {
+    if (block.mark < 0 || block.kind == Block::kMore) return "";
+    return view.marks[static_cast<std::size_t>(block.mark)].file;
+  };
+  for (std::size_t i = 0; i < view.blocks.size();) {
+    const std::string file = fileOf(view.blocks[i]);
+    std::size_t j = i + 1;
+    while (j < view.blocks.size() && !file.empty() && fileOf(view.blocks[j]) == file) ++j;
+    // A marker names its file itself; a run of them alone needs no name above.
+    const bool anyRecord = std::any_of(view.blocks.begin() + static_cast<std::ptrdiff_t>(i),
+                                       view.blocks.begin() + static_cast<std::ptrdiff_t>(j),
+                                       [](const Block& b) { return b.kind == Block::kRecord; });
+    if (!file.empty() && anyRecord) {
+      const int x = view.blocks[i].x;
+      const int width = view.blocks[j - 1].x + view.blocks[j - 1].width - x;
+      const int textWidth = TextWidth(file, kLaneTextSize, true);
+      if (width >= textWidth + 2) {
+        out += "<g class=\"lane\" data-file=\"" + Xml(file) + "\">" +
+               RectAt(x, 0, width, kLaneHeight, "box") + "<path d=\"M" + Text(x) + " " +
+               Text(kLaneHeight) + "v-2h" + Text(width) + "v2\"/>" +
+               TextAt(x + (width - textWidth) / 2 + 1, kLaneHeight - 3, "", file) + "</g>";
+      }
+    }
+    i = j;
   }
-  return {out + "</g>\n", x};
+  return out;
 }
 
-std::string MoreBlock(const TrackReport& track, std::size_t drawn, int x) {
-  const std::string count = Text(static_cast<long long>(track.records.size() - drawn));
-  std::string words = count + " more records";
-  if (track.records.empty()) {
-    words = "not read: d88info reads at most " + Text(static_cast<long long>(kRecordsReadInAll)) +
-            " records of an image";
-  } else if (!track.allCounted) {
-    words = "more than " + words;
-  }
-  return "<g class=\"more\"><title>" + Xml("track " + Text(track.index) + ": " + words) +
-         "</title><rect x=\"" + Text(x) + "\" y=\"0\" width=\"" + Text(kMoreBlockWidth) +
-         "\" height=\"" + Text(kRecordHeight) + "\"/><text x=\"" + Text(x + 3) + "\" y=\"10\">" +
-         Xml(words) + "</text></g>";
+// One side of a row: the track's label, then its blocks or what it is.
+// Where the file ends inside a track's headers, in the listing's words.
+std::string FileEndWordsOf(const TrackView& view) {
+  if (view.records.empty()) return "the file ends inside its first header";
+  return "the file ends inside the header after R " + Text(view.records.back().r);
 }
 
-Row PresentRow(const TrackReport& track, int y, const std::vector<PlannedSector>& planned) {
-  std::string out = "<g class=\"track present\" data-track=\"" + Text(track.index) +
-                    "\" data-records=\"" + Text(static_cast<long long>(track.records.size())) +
-                    "\" transform=\"translate(0," + Text(y) + ")\">" +
-                    TrackLabel(track.index, &track);
-  const std::size_t drawn = DrawnCount(track);
-  std::vector<int> xs;
-  int x = kLabelWidth;
-  for (std::size_t i = 0; i < drawn; ++i) {
-    xs.push_back(x);
-    out += RecordElement(track, i, x, planned);
-    x += RecordWidth(track.records[i]) + 1;
+std::string SideGroup(const TrackView& view, const Panel& panel, int x, int areaWidth,
+                      int recordsY) {
+  const char* kinds[] = {"absent", "outside", "past-end", "present"};
+  std::string out = "<g class=\"track " + std::string(kinds[static_cast<int>(view.kind)]) +
+                    "\" data-track=\"" + Text(view.index) + "\"";
+  if (view.kind == TrackKind::kPresent) {
+    out += " data-records=\"" + Text(static_cast<long long>(view.count)) + "\"";
   }
-  if (HasMoreBlock(track)) {
-    out += MoreBlock(track, drawn, x);
-    x += kMoreBlockWidth + 1;
-  }
-  if (track.FileEndsInside()) {
-    // A torn edge where the file ends: the track goes on past it on the disk.
-    out += "<path class=\"cut\" d=\"M" + Text(x + 2) + " 0l4 3l-4 3l4 3l-4 4\"><title>" +
-           Xml("track " + Text(track.index) + ": the file ends inside this track") +
-           "</title></path>";
-    x += 10;
-  }
-  for (const PlannedSector& sector : planned) {
-    if (sector.record >= 0 && static_cast<std::size_t>(sector.record) < drawn) {
-      const std::size_t i = static_cast<std::size_t>(sector.record);
-      out += PlannedOutline(sector, xs[i], RecordWidth(track.records[i]), false);
-    } else if (sector.record < 0) {
-      out += PlannedOutline(sector, x, kPlannedSectorWidth, true);
-      x += kPlannedSectorWidth + 1;
+  out += " transform=\"translate(" + Text(x) + ",0)\">";
+  out += "<g class=\"track-label\">";
+  if (!view.labelTitle.empty()) out += "<title>" + Xml(view.labelTitle) + "</title>";
+  out += RectAt(0, recordsY, panel.labelWidth, kRecordHeight, "box") +
+         TextAt(0, recordsY + 10, "label", view.label) + "</g>";
+  out +=
+      "<g class=\"records\" transform=\"translate(" + Text(panel.labelWidth + kLabelGap) + ",0)\">";
+  out += LaneLabels(view);
+  for (const Block& block : view.blocks) {
+    switch (block.kind) {
+      case Block::kRecord:
+        out += RecordBlock(view, block, recordsY);
+        break;
+      case Block::kMarker:
+        out += MarkerBlock(view, block, recordsY);
+        break;
+      case Block::kMore:
+        out += MoreBlock(view, block, recordsY);
+        break;
     }
   }
-  return {out + "</g>\n", x};
+  if (view.endsInHeader) {
+    out += TornEdge(view.width - kTornEdgeWidth, recordsY, kRecordHeight,
+                    "track " + Text(view.index) + ": " + FileEndWordsOf(view));
+  }
+  const std::string empty = EmptySideWords(view);
+  if (!empty.empty()) {
+    const int from = view.blocks.empty() ? 0 : view.width + 4;
+    out += "<g class=\"side-note\">" +
+           RectAt(from, recordsY, areaWidth - from, kRecordHeight, "box") + "<line x1=\"" +
+           Text(from + TextWidth(empty, kLabelSize)) + "\" y1=\"" + Text(recordsY + 7) +
+           "\" x2=\"" + Text(areaWidth) + "\" y2=\"" + Text(recordsY + 7) + "\"/>" +
+           TextAt(from, recordsY + 10, "", empty) + "</g>";
+  }
+  return out + "</g></g>";
 }
 
-// The row of track index, or of an absent track when track is null.
-Row DrawRow(const PlanReport* plan, const TrackReport* track, int index) {
-  const std::vector<PlannedSector> planned =
-      plan != nullptr ? PlannedOn(*plan, track, index) : std::vector<PlannedSector>();
-  const int y = kPanelTitleHeight + index * kRowHeight;
-  return track == nullptr ? AbsentRow(index, y, planned) : PresentRow(*track, y, planned);
+std::string RowGroup(const Row& row, const Panel& panel, int y) {
+  if (row.run) {
+    return "<g class=\"track-run\" data-first=\"" + Text(row.first) + "\" data-last=\"" +
+           Text(row.last) + "\" transform=\"translate(0," + Text(y) + ")\">" +
+           RectAt(0, 0, panel.width, kRunRowHeight - 2, "box") + TextAt(0, 10, "", row.words) +
+           "</g>\n";
+  }
+  const int recordsY = row.height - kRecordHeight - kRowGap;
+  const int side1 = panel.labelWidth + kLabelGap + panel.sideWidth[0] + kSideGap;
+  return "<g class=\"row\" data-cylinder=\"" + Text(row.first / 2) + "\" transform=\"translate(0," +
+         Text(y) + ")\">" + SideGroup(row.sides[0], panel, 0, panel.sideWidth[0], recordsY) +
+         SideGroup(row.sides[1], panel, side1, panel.sideWidth[1], recordsY) + "</g>\n";
 }
 
-std::string VerdictLines(const PlanReport& plan, int y) {
-  std::string out = "<g class=\"verdicts\" transform=\"translate(0," + Text(y) + ")\">";
-  out += "<text class=\"panel-title\" x=\"0\" y=\"10\">What d88cut cuts from this disk:</text>";
-  int line = 1;
-  for (const PlannedFileReport& file : plan.files) {
-    out += "<text class=\"verdict\" data-file=\"" + Xml(file.name) + "\" x=\"0\" y=\"" +
-           Text(10 + line * kVerdictLineHeight) + "\">" +
-           Xml(file.name + "  " + PlanFileWords(file)) + "</text>";
-    ++line;
+// A mark for an outcome, drawn so that it needs no font: a tick for a file
+// cut, a half-filled disc for one cut incomplete, a cross for one not cut.
+std::string OutcomeMark(ReadOutcome outcome, int y) {
+  switch (outcome) {
+    case ReadOutcome::kComplete:
+      return "<path class=\"mark-cut\" d=\"M1 " + Text(y - 4) + "l3 3l6 -7l1 1l-7 8z\"/>";
+    case ReadOutcome::kIncomplete:
+      return "<circle cx=\"5\" cy=\"" + Text(y - 4) +
+             "\" r=\"4\" fill=\"none\" stroke=\"#000\"/><path d=\"M5 " + Text(y - 8) +
+             "a4 4 0 0 0 0 8z\"/>";
+    case ReadOutcome::kNotCut:
+    case ReadOutcome::kReadFailed:
+      break;
+  }
+  return "<path d=\"M1 " + Text(y - 8) + "l8 8M9 " + Text(y - 8) +
+         "l-8 8\" stroke=\"#000\" stroke-width=\"1.6\"/>";
+}
+
+std::string PanelTitle(const ImageReport& report, const DiskReport& disk) {
+  std::string hex;
+  for (char c : disk.name) hex += (hex.empty() ? "" : " ") + HexByte(static_cast<unsigned char>(c));
+  const std::string name = DecodeCp932(disk.name);
+  std::string out = "<g class=\"panel-head\"><title>" +
+                    Xml("disk " + Text(disk.index) +
+                        "'s name in bytes: " + (hex.empty() ? std::string("none") : hex)) +
+                    "</title>";
+  (void)report;
+  out += "<text class=\"panel-title\" x=\"0\" y=\"14\">" + Xml("Disk " + Text(disk.index) + " \"") +
+         "<tspan class=\"disk-name\">" + Xml(name) + "</tspan>" +
+         Xml("\", media " + MediaText(disk.media) + ", " + Thousands(disk.size) + " bytes, " +
+             WriteProtectWords(disk.writeProtect) + ", at offset " + Thousands(disk.offset)) +
+         "</text></g>";
+  return out;
+}
+
+// Writes a disk's panel to sink a row at a time: the rows of a hostile
+// disk run to megabytes.
+Status WritePanel(const ImageReport& report, const Panel& panel, int y, const TextSink& sink) {
+  const DiskReport& disk = *panel.disk;
+  std::string out = "<g class=\"disk\" data-disk=\"" + Text(disk.index) +
+                    "\" transform=\"translate(" + Text(kMargin) + "," + Text(y) + ")\">" +
+                    RectAt(0, 0, panel.width, panel.height - kPanelGap, "box") + "\n" +
+                    PanelTitle(report, disk) + "\n";
+  int line = kPanelTitleHeight;
+  for (const std::string& words : panel.answer) {
+    line += kLineHeight;
+    out += TextAt(0, line - 4, "answer", words) + "\n";
+  }
+  if (panel.verdicts) {
+    for (const PlannedFileReport& file : report.plan.files) {
+      const char* outcome = file.read.outcome == ReadOutcome::kComplete     ? "cut"
+                            : file.read.outcome == ReadOutcome::kIncomplete ? "incomplete"
+                                                                            : "not-cut";
+      const std::vector<std::string> lines = VerdictLines(file);
+      line += kLineHeight;
+      out += "<g class=\"verdict " + std::string(outcome) + "\" data-file=\"" + Xml(file.name) +
+             "\">" + OutcomeMark(file.read.outcome, line - 3) +
+             TextAt(kVerdictIndent, line - 4, "file-name", file.name) +
+             TextAt(kVerdictIndent + kVerdictNameWidth, line - 4, "verdict-words", lines[0]);
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        line += kLineHeight;
+        out += TextAt(kVerdictIndent * 2 + kVerdictNameWidth, line - 4, "verdict-mark", lines[i]);
+      }
+      out += "</g>\n";
+    }
+  }
+  Status status = sink(out);
+  int rowY = line + kRowGap;
+  for (const Row& row : panel.rows) {
+    if (!status.ok()) return status;
+    status = sink(RowGroup(row, panel, rowY));
+    rowY += row.height;
+  }
+  return status.ok() ? sink("</g>\n") : status;
+}
+
+// --- The head and the legend -----------------------------------------------------
+
+// The path's file name, which titles the map.
+std::string FileName(const std::string& path) { return FileNameOf(path); }
+
+struct HeadLine {
+  std::string cls;
+  std::string words;
+};
+
+std::vector<HeadLine> HeadLines(const ImageReport& report) {
+  std::vector<HeadLine> lines;
+  std::string title = FileName(report.path);
+  if (report.fileSize >= 0) title += ": " + Thousands(report.fileSize) + " bytes";
+  title += std::string(report.fileSize >= 0 ? ", " : ": ") +
+           Text(static_cast<long long>(report.disks.size())) +
+           (report.disks.size() == 1 ? " disk" : " disks");
+  lines.push_back({"head-title", title});
+  const std::string notD88 = NotD88Words(report);
+  if (!notD88.empty()) lines.push_back({"not-d88", "Not a D88 image: " + notD88});
+  if (report.disks.size() != 1) {
+    // With no panel, or several, the answers stand here first too.
+    lines.push_back({"answer", AnswerWords(report)});
+    const std::string other = OtherDiskWords(report);
+    if (!other.empty()) lines.push_back({"answer", other});
+  }
+  const std::string after = BytesAfterDisksWords(report);
+  if (!after.empty()) lines.push_back({"", after});
+  return lines;
+}
+
+struct LegendEntry {
+  std::string swatch;  // drawn in a 26 x 12 box at the origin
+  std::string words;
+};
+
+std::vector<LegendEntry> LegendEntries() {
+  std::vector<LegendEntry> entries;
+  for (int i = 0; i < kStateCount; ++i) {
+    entries.push_back({RectAt(0, 0, kSwatchWidth, 12, std::string("band ") + kStates[i].name) +
+                           "<rect width=\"26\" height=\"12\" fill=\"none\" stroke=\"#333\" "
+                           "stroke-width=\".5\"/>",
+                       kStates[i].legend});
+  }
+  entries.push_back({RectAt(0, 0, 26, 6, "band deleted") + RectAt(0, 6, 26, 6, "band data-crc") +
+                         "<rect width=\"26\" height=\"12\" fill=\"none\" stroke=\"#333\" "
+                         "stroke-width=\".5\"/>",
+                     "several states: a band each"});
+  entries.push_back(
+      {"<rect x=\"1\" y=\"1\" width=\"24\" height=\"10\" fill=\"#E4E4E4\" "
+       "stroke=\"#000\" stroke-width=\"2\"/>",
+       "a sector d88cut reads, its file named above"});
+  entries.push_back({"<rect width=\"26\" height=\"12\" fill=\"#111\"/>",
+                     "R 4 missing, R 3 short: a sector d88cut needs, not there whole"});
+  entries.push_back(
+      {"<rect width=\"13\" height=\"12\" fill=\"#E4E4E4\" stroke=\"#333\" "
+       "stroke-width=\".5\"/><rect x=\"13\" width=\"13\" height=\"12\" "
+       "class=\"not-in-file\"/>" +
+           TornEdge(13, 0, 12, "torn edge"),
+       "torn edge: the file ends here"});
+  entries.push_back(
+      {"<rect width=\"26\" height=\"12\" fill=\"#FFF\" stroke=\"#333\" "
+       "stroke-dasharray=\"2 2\"/>",
+       "records not drawn, and how many"});
+  entries.push_back(
+      {"<line x1=\"0\" y1=\"7\" x2=\"26\" y2=\"7\" stroke=\"#BBB\" "
+       "stroke-dasharray=\"1 3\"/>",
+       "absent: the disk has no such track"});
+  return entries;
+}
+
+// Where each legend entry goes: left to right, each as wide as its words,
+// on as many lines of at most `width` as it takes.
+struct LegendLayout {
+  std::vector<int> xs, ys;
+  int height = 0;
+};
+
+int EntryWidth(const LegendEntry& entry) {
+  return kSwatchWidth + 6 + TextWidth(entry.words, kLabelSize) + 14;
+}
+
+LegendLayout LayOutLegend(const std::vector<LegendEntry>& entries, int width) {
+  LegendLayout layout;
+  int x = 0, y = 0;
+  for (const LegendEntry& entry : entries) {
+    if (x > 0 && x + EntryWidth(entry) > width) {
+      x = 0;
+      y += kLegendRowHeight;
+    }
+    layout.xs.push_back(x);
+    layout.ys.push_back(y);
+    x += EntryWidth(entry);
+  }
+  layout.height = entries.empty() ? 0 : y + kLegendRowHeight + 8;
+  return layout;
+}
+
+std::string Legend(const std::vector<LegendEntry>& entries, const LegendLayout& layout, int y) {
+  std::string out =
+      "<g class=\"legend\" transform=\"translate(" + Text(kMargin) + "," + Text(y) + ")\">\n";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    out += "<g class=\"legend-entry\" transform=\"translate(" + Text(layout.xs[i]) + "," +
+           Text(layout.ys[i]) + ")\">" +
+           RectAt(kSwatchWidth + 6, 0, EntryWidth(entries[i]) - kSwatchWidth - 12, 13, "box") +
+           entries[i].swatch + TextAt(kSwatchWidth + 6, 10, "", entries[i].words) + "</g>\n";
   }
   return out + "</g>\n";
 }
 
-// Reads each present track of disk in turn and hands it to draw, with the
-// row it goes in; rows without a present track are handed null.
-template <typename Draw>
-Status WalkRows(const DiskReport& disk, const PlanReport* plan, TrackReader& tracks,
-                const Draw& draw) {
-  const int rows = RowCount(disk, plan);
-  std::vector<const TrackReport*> byIndex(static_cast<std::size_t>(std::max(rows, 0)), nullptr);
-  for (const TrackReport& track : disk.tracks) {
-    if (track.start >= 0 && track.index < rows)
-      byIndex[static_cast<std::size_t>(track.index)] = &track;
-  }
-  for (int index = 0; index < rows; ++index) {
-    const TrackReport* entry = byIndex[static_cast<std::size_t>(index)];
-    if (entry == nullptr) {
-      const Status drawn = draw(index, nullptr);
-      if (!drawn.ok()) return drawn;
-      continue;
-    }
-    TrackReport track = *entry;
-    Status status = tracks.Read(disk, &track);
-    if (status.ok()) status = draw(index, &track);
-    if (!status.ok()) return status;
-  }
-  return Status();
-}
-
 }  // namespace
 
-Status WriteSvg(const ImageReport& report, D88Image& image, const TextSink& sink) {
-  // The first pass sizes the picture, which its root element states before
-  // any row is drawn; the second draws it. Each reads under bounds of its own.
+Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
+  // Every track is read once, into the panels; the picture's size is known
+  // only once they are laid out.
+  std::vector<Panel> panels(report.disks.size());
+  for (std::size_t i = 0; i < report.disks.size(); ++i) {
+    const Status status = BuildPanel(report, report.disks[i], tracks, &panels[i]);
+    if (!status.ok()) return status;
+  }
+  const std::vector<HeadLine> head = HeadLines(report);
   int width = kNarrowestPicture;
-  {
-    TrackReader sizing(image);
-    for (const DiskReport& disk : report.disks) {
-      const PlanReport* plan = PlanOf(report, disk);
-      const Status status = WalkRows(disk, plan, sizing, [&](int index, const TrackReport* track) {
-        width = std::max(width, 2 * kMargin + DrawRow(plan, track, index).width);
-        return Status();
-      });
-      if (!status.ok()) return status;
-    }
+  for (const HeadLine& line : head) {
+    width =
+        std::max(width, TextWidth(line.words, line.cls == "head-title" ? kHeadTitleSize : kTextSize,
+                                  !line.cls.empty()));
   }
-  if (report.plan.cuts) {
-    for (const PlannedFileReport& file : report.plan.files) {
-      const std::size_t characters = file.name.size() + 2 + PlanFileWords(file).size();
-      width = std::max(width, 2 * kMargin + static_cast<int>(characters) * kTextPixelsPerCharacter);
-    }
-  }
-  int height = kMargin + LegendHeight();
-  for (const DiskReport& disk : report.disks) height += PanelHeight(disk, PlanOf(report, disk));
+  for (const Panel& panel : panels) width = std::max(width, panel.width);
+  // A file with no disk draws nothing that needs the legend.
+  const std::vector<LegendEntry> legend =
+      report.disks.empty() ? std::vector<LegendEntry>() : LegendEntries();
+  const LegendLayout legendLayout = LayOutLegend(legend, width);
+  const int headHeight = kHeadTitleHeight + static_cast<int>(head.size() - 1) * kLineHeight + 8;
+  int height = kMargin + headHeight + legendLayout.height;
+  for (const Panel& panel : panels) height += panel.height;
   height += kMargin;
+  width += 2 * kMargin;
 
+  std::string desc = AnswerWords(report) + ".";
+  const std::string notD88 = NotD88Words(report);
+  if (!notD88.empty()) desc = "Not a D88 image: " + notD88 + ". " + desc;
   Status status = sink(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       Text(width) + "\" height=\"" + Text(height) + "\" viewBox=\"0 0 " + Text(width) + " " +
-      Text(height) + "\">\n<title>" + Xml("d88info: " + FileName(report.path)) + "</title>\n" +
-      "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" + StyleAndPatterns() + Legend());
-  TrackReader tracks(image);
-  int y = kMargin + LegendHeight();
-  for (const DiskReport& disk : report.disks) {
+      Text(height) + "\" role=\"img\">\n<title>" + Xml("d88info: " + FileName(report.path)) +
+      "</title>\n<desc>" + Xml(desc) + "</desc>\n" +
+      "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" + kStyle + Defs());
+  std::string headGroup = "<g class=\"head\" transform=\"translate(" + Text(kMargin) + "," +
+                          Text(kMargin) + ")\">" +
+                          RectAt(0, 0, width - 2 * kMargin, headHeight - 4, "box");
+  int y = kHeadTitleHeight - kLineHeight;
+  for (const HeadLine& line : head) {
+    y += kLineHeight;
+    headGroup += TextAt(0, y - 3, line.cls, line.words);
+  }
+  if (status.ok()) {
+    status = sink(headGroup + "</g>\n" + Legend(legend, legendLayout, kMargin + headHeight));
+  }
+  y = kMargin + headHeight + legendLayout.height;
+  for (const Panel& panel : panels) {
     if (!status.ok()) return status;
-    const PlanReport* plan = PlanOf(report, disk);
-    status =
-        sink("<g class=\"disk\" data-disk=\"" + Text(disk.index) + "\" transform=\"translate(" +
-             Text(kMargin) + "," + Text(y) + ")\">\n" + PanelTitle(report, disk));
-    if (!status.ok()) return status;
-    status = WalkRows(disk, plan, tracks, [&](int index, const TrackReport* track) {
-      return sink(DrawRow(plan, track, index).markup);
-    });
-    if (status.ok() && plan != nullptr) {
-      status = sink(VerdictLines(*plan, kPanelTitleHeight + RowCount(disk, plan) * kRowHeight));
-    }
-    if (status.ok()) status = sink("</g>\n");
-    y += PanelHeight(disk, plan);
+    status = WritePanel(report, panel, y, sink);
+    y += panel.height;
   }
   if (status.ok()) status = sink("</svg>\n");
   return status;

@@ -131,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text;
   Require(WriteJson(report, jsonTracks, Into(&text)).ok(),
           "the JSON is written whole to a sink that takes it");
+  TrackReader svgTracks(image);
   std::string svg;
-  Require(WriteSvg(report, image, Into(&svg)).ok(),
+  Require(WriteSvg(report, svgTracks, Into(&svg)).ok(),
           "the SVG is written whole to a sink that takes it");
   Require(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) == 0 &&
               svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0,

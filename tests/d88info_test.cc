@@ -645,15 +645,16 @@ Disk HostileNameDisk() {
 struct SvgCase {
   const char* what;
   std::function<Bytes()> image;
-  // XPath expressions over the document, each with the number it must give.
-  std::vector<std::pair<std::string, int>> counts;
+  // XPath expressions over the document, each with the text it must give.
+  std::vector<std::pair<std::string, std::string>> says;
+  std::string name = "disk.d88";  // the image's file name
 };
 
 class D88infoSvgTest : public D88infoTest {
  protected:
   // The map of image, written to map.svg in the work directory.
-  std::filesystem::path MapOf(const Bytes& image) {
-    const std::string path = area.PutImage(image);
+  std::filesystem::path MapOf(const Bytes& image, const std::string& name = "disk.d88") {
+    const std::string path = area.PutImage(image, name);
     const fixture::ToolRun run = Info({"--svg", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -679,70 +680,179 @@ class D88infoSvgTest : public D88infoTest {
   }
 };
 
-// The SVG's groups of exactly these classes within the disks' panels, the
-// legend's left out, as XPath finds them (without the namespace).
-std::string Of(const std::string& classes) {
-  if (classes == "disk") return "//*[local-name()='g' and @class='disk']";
-  return "//*[@class='disk']//*[local-name()='g' and @class='" + classes + "']";
+// XPath over the SVG, whose elements are in its namespace: the elements of
+// a class (one of their classes), within a scope.
+std::string Classed(const std::string& cls, const std::string& scope = "/") {
+  return scope + "/*[contains(concat(' ', @class, ' '), ' " + cls + " ')]";
+}
+std::string Track(int index) { return "//*[@data-track='" + std::to_string(index) + "']"; }
+std::string Count(const std::string& path) { return "count(" + path + ")"; }
+std::string TextOf(const std::string& path) {
+  return "string(" + path + "/*[local-name()='text'])";
+}
+
+Bytes Damaged(const char* what) {
+  for (const fixture::DamageCase& c : fixture::DamageCases()) {
+    if (std::string(c.what).rfind(what, 0) == 0) return fixture::BuildDisk(fixture::DamagedDisk(c));
+  }
+  ADD_FAILURE() << "no such case: " << what;
+  return Bytes();
+}
+
+// The complete disk whose track 17 opens with `records` records of no data.
+Bytes ProgBehind(int records) {
+  Disk disk = fixture::LayoutDisk(Edition::k2DD);
+  std::vector<fixture::Sector>& track = disk.tracks[17];
+  track.insert(track.begin(), static_cast<std::size_t>(records),
+               fixture::MakeSector(0, 0, 0xEE, 0, 0, 0));
+  return fixture::BuildDisk(disk);
 }
 
 TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
-  const auto damaged = [](const char* what) {
-    for (const fixture::DamageCase& c : fixture::DamageCases()) {
-      if (std::string(c.what).rfind(what, 0) == 0)
-        return fixture::BuildDisk(fixture::DamagedDisk(c));
-    }
-    ADD_FAILURE() << "no such case: " << what;
-    return Bytes();
-  };
-  const std::string kTrack17 = "//*[@data-track='17']";  // the rows are in the panels alone
+  const std::string planned = Classed("record", "/") + "[contains(@class, ' planned')]";
   const SvgCase cases[] = {
-      {"the complete disk: every planned sector outlined, none missing",
+      {"the complete disk: each sector d88cut reads outlined and its file named above; runs of "
+       "absent tracks one row each",
        [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
-       {{"count(" + Of("planned") + ")", 4 + 5 + 1 + 1 + 2 + 2},
-        {"count(" + Of("planned missing") + ")", 0},
-        {"count(" + kTrack17 + "/*[starts-with(@class,'record ')])", 5},
-        {"count(" + Of("planned") + "[@data-file='PROG'])", 4},
-        {"count(//*[local-name()='text' and @class='verdict'])", 6}}},
-      {"PROG lacks R 4: drawn missing on track 17, where it would be",
-       [&damaged] { return damaged("PROG lacks R 4"); },
-       {{"count(" + kTrack17 + "/*[@class='planned missing' and @data-file='PROG'])", 1},
-        {"count(" + kTrack17 + "/*[starts-with(@class,'record ')])", 4}}},
-      {"MUS03's next track is gone: its sector drawn missing on the absent row (2D)",
-       [&damaged] { return damaged("MUS03's second sector is missing (2D)"); },
-       {{"count(//*[@data-track='58']/*[@class='planned missing' and @data-file='MUS03'])", 1}}},
-      {"every mark: each state by its class",
+       {{Count(planned), "15"},
+        {Count(Classed("planned", "/") + "[not(contains(@class, 'record'))]"), "0"},
+        {Count(Classed("lane", "/")), "7"},
+        {"string(" + Track(17) + "//*[@class='lane'])", "PROG"},
+        {Count(Classed("verdict", "/") + "[contains(@class, 'cut')]"), "6"},
+        {Count(Classed("track-run", "/")), "3"},
+        {TextOf("(//*[@class='track-run'])[3]"), "tracks 22 to 113: absent"},
+        {"string((//*[@class='disk']/*[@class='answer'])[1])",
+         "d88cut cuts all six files from the first disk (2DD)"}}},
+      {"PROG lacks R 4: a marker where R 4 falls, that says which R and which file",
+       [] { return Damaged("PROG lacks R 4"); },
+       {{Count(Track(17) + "//*[@class='planned missing' and @data-file='PROG' and @data-r='4']" +
+               "[preceding-sibling::*[1][@data-r='3'] and following-sibling::*[1][@data-r='5']]"),
+         "1"},
+        {TextOf("//*[@class='planned missing']"), "R 4 missing: PROG"},
+        {"string(//*[@class='planned missing']/*[local-name()='title'])",
+         "PROG: track 17, sector C 4, H 1, R 4 is absent"}}},
+      {"MUS03's second sector is missing (2D): its marker on its track, the next one",
+       [] { return Damaged("MUS03's second sector is missing (2D)"); },
+       {{Count(Track(58) + "//*[@class='planned missing' and @data-file='MUS03']"), "1"}}},
+      {"a track that is not there: the marker on that track's side of the row",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         disk.tracks.erase(116);
+         return fixture::BuildDisk(disk);
+       },
+       {{Count(Track(116) + "[contains(@class, 'absent')]//*[@class='planned missing' and "
+                            "@data-file='MUS03']"),
+         "1"}}},
+      {"a sector a read stopped at because it is short: outlined, and a marker says so",
+       [] { return Damaged("MUS02's second sector is short"); },
+       {{Count(Track(115) + "//*[@class='planned short' and @data-r='4']"), "1"},
+        {Count(Track(115) + planned + "[@data-r='4']"), "1"}}},
+      {"every mark: each state by its class, and a band for each state of a record",
        [] { return fixture::BuildDisk(EveryMarkDisk()); },
-       {{"count(//*[contains(@class,' data-crc')])", 2},
-        {"count(//*[contains(@class,' id-crc')])", 2},
-        {"count(//*[contains(@class,' no-id-mark')])", 1},
-        {"count(//*[contains(@class,' no-data-mark')])", 1},
-        {"count(//*[contains(@class,' deleted')])", 7},
-        {"count(//*[contains(@class,' other-status')])", 2},
-        {"count(//*[contains(@class,' fm')])", 1}}},
-      {"a record whose size is not 128 << N, on a file cut short",
+       {{Count(Classed("record") + "[contains(@class, ' data-crc')]"), "2"},
+        {Count(Classed("record") + "[contains(@class, ' id-crc')]"), "2"},
+        {Count(Classed("record") + "[contains(@class, ' no-id-mark')]"), "1"},
+        {Count(Classed("record") + "[contains(@class, ' no-data-mark')]"), "1"},
+        {Count(Classed("record") + "[contains(@class, ' deleted')]"), "7"},
+        {Count(Classed("record") + "[contains(@class, ' other-status')]"), "2"},
+        {Count(Classed("record") + "[contains(@class, ' fm')]"), "1"},
+        {Count(Track(20) + "//*[@data-r='2']/*[starts-with(@class, 'band ')]"), "2"},
+        {Count(Track(20) + "//*[@data-r='2']/*[@class='band deleted']"), "1"},
+        {Count(Track(20) + "//*[@data-r='2']/*[@class='band data-crc']"), "1"}}},
+      {"a record the file ends inside: drawn short, torn where it ends, and so titled",
        [] {
          Bytes bytes = fixture::BuildDisk(WithTrack(0, {fixture::MakeSector(0, 0, 1, 3, 1000, 1),
                                                         fixture::MakeSector(0, 0, 2, 3, 1024, 2)}));
          bytes.resize(688 + 16 + 1000 + 16 + 100);
          return bytes;
        },
-       {{"count(//*[@data-track='0']/*[contains(@class,' odd-size')])", 1},
-        {"count(//*[@data-track='0']/*[local-name()='path' and @class='cut'])", 1}}},
+       {{Count(Track(0) + "//*[contains(@class, ' odd-size') and @data-r='1']"), "1"},
+        {Count(Track(0) + "//*[contains(@class, ' cut-short') and @data-r='2']/*[@class='torn']"),
+         "1"},
+        {"string(" + Track(0) + "//*[@data-r='2']/*[local-name()='title'])",
+         "track 0, C 0, H 0, R 2, N 3, 1024 bytes, 100 of them in the file"}}},
+      {"tracks past the end of the file: one row that says so",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         for (int t = 117; t <= 125; ++t)
+           disk.tracks[t] = {fixture::MakeSector(0, 0, 1, 1, 256, 1)};
+         Bytes bytes = fixture::BuildDisk(disk);
+         bytes.resize(fixture::TrackOffset(disk, 117));
+         return bytes;
+       },
+       {{TextOf("(//*[@class='track-run'])[last()]"),
+         "tracks 118 to 125 lie past the end of the file (byte 21,488)"},
+        {Count(Track(117) + "[contains(@class, 'past-end')]"), "1"}}},
+      {"a 2HD disk: its panel says why d88cut cuts nothing",
+       [] { return fixture::BuildDisk(EmptyDisk(0x20)); },
+       {{"string(//*[@class='disk']/*[@class='answer'])",
+         "d88cut cuts nothing from this file: the first disk is 2HD (media 0x20)"}}},
+      {"an empty file: no panel, and the head says what it is and why nothing is cut",
+       [] { return Bytes(); },
+       {{Count("//*[@class='disk']"), "0"},
+        {"string(//*[@class='not-d88'])", "Not a D88 image: the file is empty"},
+        {"string(//*[@class='head']/*[@class='answer'])",
+         "d88cut cuts nothing from this file: it holds no whole disk"}}},
+      {"two disks: the head answers for the file, the second panel for its disk",
+       [] {
+         return fixture::BuildImage({EmptyDisk(0x20, "A"), fixture::LayoutDisk(Edition::k2DD)});
+       },
+       {{"string((//*[@class='head']/*[@class='answer'])[2])",
+         "disk 1 holds all six files; d88cut reads only the first disk"},
+        {"string(//*[@data-disk='1']/*[@class='answer'])",
+         "d88cut reads only the first disk, so it cuts nothing from this one; this disk holds "
+         "all six files"}}},
+      {"PROG behind 100 records of no data: read from where the plan found it, and said",
+       [] { return ProgBehind(100); },
+       {{Count(planned + "[@data-file='PROG']"), "0"},
+        {Count(Classed("planned", "/") + "[@data-file='PROG']"), "0"},
+        {TextOf(Track(17) + "//*[@class='more']"), "41 more records; PROG's R 2 to 5 among them"}}},
+      {"PROG behind more records than d88info reads: the same, and nothing called missing",
+       [] { return ProgBehind(4100); },
+       {{Count(Classed("planned", "/") + "[@data-file='PROG']"), "0"},
+        {TextOf(Track(17) + "//*[@class='more']"),
+         "more than 4032 more records; PROG's R 2 to 5 among them"}}},
+      {"a row's label tells the C and H of a track's records as they are",
+       [] {
+         std::vector<fixture::Sector> sectors;
+         for (int c : {12, 33, 46, 72, 75})
+           sectors.push_back(fixture::MakeSector(c, 0, 1, 1, 256, 1));
+         return fixture::BuildDisk(WithTrack(0, sectors));
+       },
+       {{"string(" + Track(0) + "//*[@class='label'])", "0: C mixed H 0"},
+        {"string(" + Track(0) + "/*[@class='track-label']/*[local-name()='title'])",
+         "track 0: records of C 12, 33, 46, 72, 75, H 0"}}},
+      {"a disk's name in a Japanese font, its bytes in the title",
+       [] { return fixture::BuildDisk(EmptyDisk(0x10, "\x83\x66\x83\x42\x83\x58\x83\x4E")); },
+       {{"string(//*[local-name()='tspan' and @class='disk-name'])",
+         "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF"},
+        {"string(//*[@class='panel-head']/*[local-name()='title'])",
+         "disk 0's name in bytes: 83 66 83 42 83 58 83 4E"}}},
       {"a hostile name: valid XML all the same",
        [] { return fixture::BuildDisk(HostileNameDisk()); },
-       {{"count(" + Of("disk") + ")", 1}}},
+       {{Count("//*[@class='disk']"), "1"}}},
+      {"a file name that is no XML character (U+FFFE), or turns text about (U+202E): escaped",
+       [] { return fixture::BuildDisk(EmptyDisk(0x10)); },
+       {{"string(/*/*[local-name()='title'])", "d88info: a\\xEF\\xBF\\xBEb\\xE2\\x80\\xAEc.d88"}},
+       "a\xEF\xBF\xBE"
+       "b\xE2\x80\xAE"
+       "c.d88"},
+      {"a backslash is part of a POSIX file name, not a separator",
+       [] { return fixture::BuildDisk(EmptyDisk(0x10)); },
+       {{"string(/*/*[local-name()='title'])", "d88info: back\\slash.d88"}},
+       "back\\slash.d88"},
       {"the hostile run: each track drawn up to 64 records, then a block of the rest",
        [] { return fixture::OneRunDisk(1u << 20); },
-       {{"count(//*[@data-track='5']/*[starts-with(@class,'record ')])", 64},
-        {"count(//*[@data-track='5']/*[@class='more'])", 1}}},
+       {{Count(Track(5) + "//*[starts-with(@class, 'record ')]"), "64"},
+        {Count(Track(5) + "//*[@class='more']"), "1"}}},
       {"64 disks: a panel each",
        [] { return fixture::OneRunImage(64, 1u << 16); },
-       {{"count(" + Of("disk") + ")", 64}}},
+       {{Count("//*[@class='disk']"), "64"}}},
   };
   for (const SvgCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::filesystem::path svg = MapOf(c.image());
+    if (c.name.find('\\') != std::string::npos && fixture::ToolIsWindowsBuild()) continue;
+    const std::filesystem::path svg = MapOf(c.image(), c.name);
     EXPECT_LT(std::filesystem::file_size(svg), 16u << 20);
     const fixture::ToolRun lint = OnHost({"xmllint", "--noout", svg.string()});
     EXPECT_EQ(lint.exitCode, 0) << lint.err;
@@ -752,8 +862,8 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
     const fixture::ToolRun render = OnHost({"rsvg-convert", "--zoom=" + std::to_string(zoom), "-o",
                                             (area.work() / "map.png").string(), svg.string()});
     EXPECT_EQ(render.exitCode, 0) << render.err;
-    for (const auto& [expression, count] : c.counts) {
-      EXPECT_EQ(XPath(svg, expression), std::to_string(count)) << expression;
+    for (const auto& [expression, says] : c.says) {
+      EXPECT_EQ(XPath(svg, expression), says) << expression;
     }
   }
 }
@@ -761,10 +871,9 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
 TEST_F(D88infoSvgTest, AFull2ddDiskMapsInUnderOneMebibyteAndEveryRecordHasAHoverTitle) {
   const std::filesystem::path svg = MapOf(fixture::BuildDisk(Full2ddDisk()));
   EXPECT_LT(std::filesystem::file_size(svg), 1u << 20);
-  EXPECT_EQ(XPath(svg, "count(//*[starts-with(@class,'record ')])"), "2560");
-  EXPECT_EQ(XPath(svg, "count(//*[starts-with(@class,'record ')]/*[local-name()='title'])"),
-            "2560");
-  EXPECT_EQ(XPath(svg, "string(//*[@data-track='17']/*[starts-with(@class,'record ')][3]/*)"),
+  EXPECT_EQ(XPath(svg, Count(Classed("record"))), "2560");
+  EXPECT_EQ(XPath(svg, Count(Classed("record") + "/*[local-name()='title']")), "2560");
+  EXPECT_EQ(XPath(svg, "string((" + Track(17) + "//*[starts-with(@class, 'record ')])[3]/*)"),
             "track 17, C 8, H 1, R 3, N 1, 256 bytes");
 }
 

@@ -360,18 +360,19 @@ TEST_F(FaultInjectionTest, AHostThatKeepsFailingIsToldWithItsReasonAndNoFileIsMa
 }
 
 // d88info reads each track only as its report comes to it, after the disks
-// and the plan: a host that fails there is told all the same, and the
-// report stops where the host failed.
+// and the plan: a host that fails there is told all the same. The listing
+// and the JSON stop where the host failed; the map, which reads every
+// track before it draws, writes nothing.
 TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
   WriteImage(FullDisk());
   const std::filesystem::path work = area.work();
   const struct {
     const char* option;  // the report's, or none for the listing
-    const char* start;   // how the report begins
+    const char* start;   // how the report begins, or null when nothing is written
   } reports[] = {
       {"", "Image ../in/disk.d88: "},
       {"--json", "{\n  \"format_version\": 2,\n  \"image\""},
-      {"--svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "},
+      {"--svg", nullptr},
   };
   for (const auto& report : reports) {
     SCOPED_TRACE(report.option);
@@ -392,9 +393,13 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
         command, work);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "d88info: cannot read ../in/disk.d88: Input/output error\n");
-    EXPECT_EQ(run.out.rfind(report.start, 0), 0u)
-        << "the read failed while the tracks were written";
-    EXPECT_LT(run.out.size(), clean.out.size());
+    if (report.start == nullptr) {
+      EXPECT_EQ(run.out, "") << "no map is begun that cannot be finished";
+    } else {
+      EXPECT_EQ(run.out.rfind(report.start, 0), 0u)
+          << "the read failed while the tracks were written";
+      EXPECT_LT(run.out.size(), clean.out.size());
+    }
   }
 }
 

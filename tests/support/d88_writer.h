@@ -32,9 +32,9 @@ struct Sector {
 struct Disk {
   std::string name;               // written from offset 0; may run past 16 bytes (up to 27)
   std::uint8_t mediaType = 0x10;  // 0x00 2D, 0x10 2DD, 0x20 2HD
-  std::optional<std::uint8_t> writeProtect;  // 0x10 protected; default: what the name leaves (0)
-  std::map<int, std::vector<Sector>> tracks;       // by track index, laid out in index order
-  std::optional<std::uint32_t> diskSizeField;      // default: the bytes the disk takes
+  std::optional<std::uint8_t> writeProtect;    // 0x10 protected; default: what the name leaves (0)
+  std::map<int, std::vector<Sector>> tracks;   // by track index, laid out in index order
+  std::optional<std::uint32_t> diskSizeField;  // default: the bytes the disk takes
   std::map<int, std::uint32_t> trackOffsetFields;  // table entries written as given
 };
 

@@ -1,6 +1,7 @@
 #include "tests/support/hostile_images.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace fixture {
 namespace {
@@ -52,6 +53,70 @@ Bytes OneRunImage(int disks, std::size_t bytes) {
   Bytes out(static_cast<std::size_t>(disks) * bytes, 0);
   for (std::size_t k = 0; k < static_cast<std::size_t>(disks); ++k) {
     PutDisk(out, k * bytes, bytes, 1);
+  }
+  return out;
+}
+
+Bytes SharedLongRecordsImage() {
+  constexpr std::size_t kDisks = 64;
+  constexpr std::size_t kLong = 63, kEmpty = 65, kLongSize = 65535;
+  const std::size_t run = kDisks * kHeaderSize;
+  Bytes out(run + kLong * (16 + kLongSize) + kEmpty * 16, 0);
+  for (std::size_t k = 0; k < kDisks; ++k) {
+    const std::size_t start = k * kHeaderSize;
+    // The name's bytes, read as a sector header by the track before: C, H,
+    // R, N of no use, a count that never ends the scan, and data that
+    // reaches the next header.
+    out[start + 0] = 0x7F;
+    out[start + 2] = static_cast<std::uint8_t>(k);
+    out[start + 3] = 9;
+    out[start + 4] = 0xFF;
+    out[start + 5] = 0xFF;
+    PutLE32(out, start + 14, kHeaderSize - 16);  // the size field's low half is the name's end
+    out[start + 0x1B] = 0x10;
+    PutLE32(out, start + 0x1C, kHeaderSize);
+    for (std::size_t t = 0; t < 164; ++t) PutLE32(out, start + 0x20 + 4 * t, kHeaderSize);
+  }
+  std::size_t at = run;
+  for (std::size_t i = 0; i < kLong + kEmpty; ++i) {
+    const bool longRecord = i < 2 * kLong && i % 2 == 0;
+    out[at + 0] = 0x7E;
+    out[at + 2] = static_cast<std::uint8_t>(i);
+    out[at + 3] = 9;
+    out[at + 4] = 0xFF;
+    out[at + 5] = 0xFF;
+    const std::size_t size = longRecord ? kLongSize : 0;
+    out[at + 14] = static_cast<std::uint8_t>(size);
+    out[at + 15] = static_cast<std::uint8_t>(size >> 8);
+    at += 16 + size;
+  }
+  return out;
+}
+
+Bytes WidestListingDisk(std::size_t bytes) {
+  Bytes out(bytes, 0);
+  out[0x1B] = 0x10;
+  PutLE32(out, 0x1C, static_cast<std::uint32_t>(bytes));
+  std::size_t at = kHeaderSize;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; at + 16 + 47 <= bytes; ++i) {
+    if (i % 512 == 0 && starts.size() < 164) starts.push_back(at);
+    const std::size_t size = i * 7 % 48;
+    out[at + 0] = static_cast<std::uint8_t>(i);
+    out[at + 1] = static_cast<std::uint8_t>(i >> 8);
+    out[at + 2] = static_cast<std::uint8_t>(i * 37);
+    out[at + 3] = static_cast<std::uint8_t>(i % 9);
+    const std::size_t count = 65535 - i % 65533;  // never 0 or 1
+    out[at + 4] = static_cast<std::uint8_t>(count);
+    out[at + 5] = static_cast<std::uint8_t>(count >> 8);
+    out[at + 6] = i % 2 ? 0x40 : 0x00;
+    out[at + 7] = static_cast<std::uint8_t>(i % 3 == 0 ? 0x10 : i % 5);
+    out[at + 8] = static_cast<std::uint8_t>(0xA0 + i % 0x50);
+    out[at + 14] = static_cast<std::uint8_t>(size);
+    at += 16 + size;
+  }
+  for (std::size_t t = 0; t < starts.size(); ++t) {
+    PutLE32(out, 0x20 + 4 * t, static_cast<std::uint32_t>(starts[t]));
   }
   return out;
 }

@@ -20,6 +20,20 @@ Bytes OneRunDisk(std::size_t bytes);
 // follow.
 Bytes OneRunImage(int disks, std::size_t bytes);
 
+// 64 disk headers 688 bytes apart, each naming a disk of 688 bytes whose
+// every track starts at the next header; each header's first bytes read as
+// a record whose data is the rest of that header, so that every track runs
+// on through the headers after it into one shared run of 63 records of
+// 65,535 bytes and 65 of none, about 4 MiB in all. Passing a long record
+// costs a scan a trip to the host.
+Bytes SharedLongRecordsImage();
+
+// One disk of about `bytes` bytes whose 164 tracks start 512 records apart
+// in one run of records in which every value differs from the next (C, H,
+// R, N, count, data size) and every record is marked: the widest listing a
+// track can have, on every track.
+Bytes WidestListingDisk(std::size_t bytes);
+
 }  // namespace fixture
 
 #endif  // D88CUT_TESTS_SUPPORT_HOSTILE_IMAGES_H_

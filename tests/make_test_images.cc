@@ -1,0 +1,140 @@
+// make_test_images: writes the images that the browser tests open the map
+// (and the page) on, one D88 image a file, into the directory given, each
+// named for what it shows:
+//
+//   complete      the layout d88cut knows, 2DD, every file there
+//   damaged       PROG lacks R 4, MUS02's R 4 holds 300 bytes, MUS03's next track is gone
+//   marked        the planned sectors carry every mark a header can
+//   truncated     the file ends inside track 116's R 4, tracks past it lie past the end
+//   2hd           a 2HD disk, which d88cut turns away
+//   two-disks     a 2HD disk, then the program's disk: d88cut reads only the first
+//   full          a full 2DD disk of another format, 160 tracks of 16 sectors
+//   shift-jis     the complete disk named in Shift_JIS
+//   markup-script, markup-img
+//                 the complete disk named with markup, as an attacker would
+//   hostile-4mib  64 disks whose tracks all run into one run of records
+//   hidden-prog   the complete disk whose track 17 opens with 100 empty records
+//   mixed-ids     a track whose records differ in C and H
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/d88_writer.h"
+#include "tests/support/damage_cases.h"
+#include "tests/support/hostile_images.h"
+#include "tests/support/layout_disk.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+using fixture::Edition;
+
+Disk Complete() { return fixture::LayoutDisk(Edition::k2DD); }
+
+Bytes Damaged() {
+  Disk disk = Complete();
+  fixture::RemoveSector(disk, fixture::kProgTrack, Edition::k2DD, 4);
+  fixture::FindSector(disk, fixture::kMusTrack, Edition::k2DD, 4)->data.resize(300);
+  disk.tracks.erase(fixture::kMusNextTrack.track2dd);
+  return fixture::BuildDisk(disk);
+}
+
+Bytes Marked() {
+  for (const fixture::DamageCase& c : fixture::MarkedCases()) {
+    if (std::string(c.what).rfind("every mark", 0) == 0) {
+      return fixture::BuildDisk(fixture::DamagedDisk(c));
+    }
+  }
+  return Bytes();
+}
+
+Bytes Truncated() {
+  Disk disk = Complete();
+  // Tracks after 116 that the file no longer reaches.
+  for (int t = 117; t <= 125; ++t) {
+    disk.tracks[t] = {fixture::MakeSector(t / 2, t % 2, 1, 3, 1024, static_cast<std::uint32_t>(t))};
+  }
+  Bytes bytes = fixture::BuildDisk(disk);
+  bytes.resize(fixture::TrackOffset(disk, 116) + 3 * (16 + 1024) + 16 + 200);
+  return bytes;
+}
+
+Bytes Full() {
+  Disk disk = fixture::EmptyDisk(0x10, "FULL 2DD");
+  for (int t = 0; t < 160; ++t) {
+    for (int r = 1; r <= 16; ++r) {
+      disk.tracks[t].push_back(
+          fixture::MakeSector(t / 2, t % 2, r, 1, 256, static_cast<std::uint32_t>(t * 16 + r)));
+    }
+  }
+  return fixture::BuildDisk(disk);
+}
+
+Bytes Named(const std::string& name) {
+  Disk disk = Complete();
+  disk.name = name;
+  return fixture::BuildDisk(disk);
+}
+
+Bytes HiddenProg() {
+  Disk disk = Complete();
+  std::vector<fixture::Sector>& track = disk.tracks[fixture::kProgTrack.track2dd];
+  std::vector<fixture::Sector> empty(100, fixture::MakeSector(0, 0, 0xEE, 0, 0, 0));
+  track.insert(track.begin(), empty.begin(), empty.end());
+  return fixture::BuildDisk(disk);
+}
+
+Bytes MixedIds() {
+  Disk disk = Complete();
+  const int cs[] = {12, 33, 46, 72, 75};
+  for (int i = 0; i < 5; ++i) {
+    disk.tracks[0].push_back(
+        fixture::MakeSector(cs[i], i % 2, i + 1, 1, 256, 900u + static_cast<unsigned>(i)));
+  }
+  return fixture::BuildDisk(disk);
+}
+
+struct Image {
+  const char* name;
+  std::function<Bytes()> build;
+};
+
+const Image kImages[] = {
+    {"complete", [] { return fixture::BuildDisk(Complete()); }},
+    {"damaged", Damaged},
+    {"marked", Marked},
+    {"truncated", Truncated},
+    {"2hd", [] { return fixture::BuildDisk(fixture::EmptyDisk(0x20, "HIGH DENSITY")); }},
+    {"two-disks",
+     [] {
+       return fixture::BuildImage({fixture::EmptyDisk(0x20, "FIRST 2HD"), Complete()});
+     }},
+    {"full", Full},
+    // "ゲームディスク" in Shift_JIS.
+    {"shift-jis", [] { return Named("\x83\x51\x81\x5B\x83\x80\x83\x66\x83\x42\x83\x58\x83\x4E"); }},
+    // A disk name holds 16 bytes: markup of each kind that fits.
+    {"markup-script", [] { return Named("</text><script>"); }},
+    {"markup-img", [] { return Named("<img src=x on=1>"); }},
+    {"hostile-4mib", [] { return fixture::OneRunImage(64, 1u << 16); }},
+    {"hidden-prog", HiddenProg},
+    {"mixed-ids", MixedIds},
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: %s directory\n", argv[0]);
+    return 1;
+  }
+  for (const Image& image : kImages) {
+    const std::string path = std::string(argv[1]) + "/" + image.name + ".d88";
+    if (!fixture::WriteFile(path, image.build())) {
+      std::fprintf(stderr, "make_test_images: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
