@@ -8,6 +8,7 @@
 
 #include "d88info/inspection.h"
 #include "d88info/report.h"
+#include "d88info/words.h"
 #include "host/entry.h"
 #include "host/status.h"
 
@@ -45,9 +46,11 @@ int Usage(const std::string& why = "") {
   return 1;
 }
 
-// A failure, in the words that d88info tells it with.
-std::string Describe(const Status& status, const std::string& path) {
+// A failure, in the words that d88info tells it with; the path shown as
+// the listing shows it, so that no byte of it reaches the terminal raw.
+std::string Describe(const Status& status, const std::string& rawPath) {
   const std::string reason = ReasonText(status).c_str();
+  const std::string path = Escaped(rawPath, false);
   switch (status.failed) {
     case Failed::kOpen:
       return "cannot open " + path + ": " + reason;
@@ -103,7 +106,7 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
       // --help and --version stand alone; anything else that starts with a
       // dash is an option d88info does not know.
       const bool known = json || arg == "--svg" || arg == "--help" || arg == "--version";
-      *exitCode = known ? Usage() : Usage("unknown option " + arg);
+      *exitCode = known ? Usage() : Usage("unknown option " + Escaped(arg, false));
       return false;
     }
     break;

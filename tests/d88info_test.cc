@@ -413,6 +413,274 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
   }
 }
 
+// --- Why a file falls short, and what the file is --------------------------------------
+
+// The complete 2DD disk, changed.
+Bytes LayoutWith(const std::function<void(Disk&)>& change) {
+  Disk disk = fixture::LayoutDisk(Edition::k2DD);
+  change(disk);
+  return fixture::BuildDisk(disk);
+}
+
+// The complete 2DD disk cut off `keep` bytes into track 116's R 1.
+Bytes EndingInsideMus03(std::size_t keep) {
+  const Disk disk = fixture::LayoutDisk(Edition::k2DD);
+  Bytes bytes = fixture::BuildDisk(disk);
+  bytes.resize(fixture::TrackOffset(disk, 116) + 16 + keep);
+  return bytes;
+}
+
+struct ReasonCase {
+  const char* what;
+  std::function<Bytes()> image;
+  std::string file;     // the file that falls short
+  std::string verdict;  // what the listing says after its name, and the JSON's "verdict"
+  std::string reason;   // the JSON's missing.reason
+  int bytes;            // and missing.bytes
+};
+
+TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
+  const std::string kZeros = "; zero bytes stand for what could not be read";
+  const std::string kProg4 = "not cut: track 17, sector C 4, H 1, R 4 is ";
+  const std::string kMus03 = "incomplete: track 116, sector C 29, H 0, R 1 is ";
+  const ReasonCase cases[] = {
+      {"no record of that C, H, R and N",
+       [] {
+         return LayoutWith(
+             [](Disk& d) { fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 4); });
+       },
+       "PROG", kProg4 + "absent", "absent", 0},
+      {"a record of another N in its place",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 4)->n = 131;
+         });
+       },
+       "PROG", kProg4 + "absent; a record of that C, H and R has N 131", "absent", 0},
+      {"a record that holds 7 bytes",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 4)->data.resize(7);
+         });
+       },
+       "PROG", kProg4 + "short: its record holds 7 of 1024 bytes", "short", 7},
+      {"a short copy ahead of a whole one, which d88cut never reaches",
+       [] {
+         return LayoutWith([](Disk& d) {
+           std::vector<fixture::Sector>& track = d.tracks[fixture::kProgTrack.track2dd];
+           fixture::Sector copy = track[3];
+           copy.data.resize(7);
+           track.insert(track.begin() + 3, copy);
+         });
+       },
+       "PROG",
+       kProg4 + "short: its record holds 7 of 1024 bytes; a whole copy follows on the track, "
+                "but d88cut reads the first",
+       "short", 7},
+      {"the file ends 7 bytes into the record", [] { return EndingInsideMus03(7); }, "MUS03",
+       kMus03 + "short: the file ends after 7 of its 1024 bytes" + kZeros, "short", 7},
+      {"the file ends in the record's header", [] { return EndingInsideMus03(0); }, "MUS03",
+       kMus03 + "short: the file ends after 0 of its 1024 bytes" + kZeros, "short", 0},
+      {"the track is not on the disk",
+       [] { return LayoutWith([](Disk& d) { d.tracks.erase(116); }); }, "MUS03",
+       kMus03 + "absent: the disk has no track 116" + kZeros, "absent", 0},
+      {"the track lies past the end of the file",
+       [] {
+         const Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         Bytes bytes = fixture::BuildDisk(disk);
+         bytes.resize(fixture::TrackOffset(disk, 116));
+         return bytes;
+       },
+       "MUS03", kMus03 + "absent: track 116 lies past the end of the file" + kZeros, "absent", 0},
+  };
+  for (const ReasonCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes image = c.image();
+    const fixture::ToolRun listing = InfoOn(image, false);
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    const std::string line = "  " + c.file + std::string(7 - c.file.size(), ' ') + c.verdict + "\n";
+    EXPECT_NE(listing.out.find(line), std::string::npos) << "wants: " << line << listing.out;
+    const json document = JsonOf(image);
+    ASSERT_FALSE(document.is_discarded());
+    int told = 0;
+    for (const json& file : document["plan"]["files"]) {
+      if (file["name"] != c.file) continue;
+      ++told;
+      EXPECT_EQ(file["verdict"], c.verdict);
+      EXPECT_EQ(file["missing"]["reason"], c.reason);
+      EXPECT_EQ(file["missing"]["bytes"], c.bytes);
+    }
+    EXPECT_EQ(told, 1);
+  }
+}
+
+// A disk header at file offset 0 whose size field, first track offset and
+// first bytes are given.
+Bytes HeaderLike(std::size_t bytes, const std::string& start, std::uint32_t sizeField,
+                 std::uint32_t firstTrack) {
+  Bytes out = fixture::Pattern(7, bytes);
+  for (std::size_t i = 0; i < start.size() && i < out.size(); ++i) {
+    out[i] = static_cast<std::uint8_t>(start[i]);
+  }
+  for (std::size_t k = 0; k < 4 && bytes >= 688; ++k) {
+    out[0x1C + k] = static_cast<std::uint8_t>(sizeField >> (8 * k));
+    out[0x20 + k] = static_cast<std::uint8_t>(firstTrack >> (8 * k));
+  }
+  return out;
+}
+
+struct WhatCase {
+  const char* what;
+  std::function<Bytes()> image;
+  std::string notD88;  // why the file cannot be a D88 image; empty when it can
+};
+
+TEST_F(D88infoTest, AFileThatCannotBeAD88ImageIsSaidFirstAndWhy) {
+  const WhatCase cases[] = {
+      {"688 zero bytes: a size field of 0", [] { return Bytes(688, 0); },
+       "the first disk's size field is 0"},
+      {"an empty file", [] { return Bytes(); }, "the file is empty"},
+      {"less than a header", [] { return Bytes(100, 0x41); },
+       "the file is shorter than a disk header (688 bytes)"},
+      {"a gzip file", [] { return HeaderLike(4000, "\x1F\x8B\x08", 4000, 688); },
+       "it begins as a gzip file does"},
+      {"a ZIP archive",
+       [] { return HeaderLike(4000, std::string("PK\x03\x04\x14\x00", 6), 4000, 688); },
+       "it begins as a ZIP archive does"},
+      {"a size smaller than the header itself", [] { return HeaderLike(4000, "X", 300, 0); },
+       "the first disk's size field is 300, less than its own 688-byte header"},
+      {"a track that starts inside the header", [] { return HeaderLike(4000, "X", 4000, 100); },
+       "track 0's offset 100 points into the disk header"},
+      {"bytes of no format: a disk larger than the file, its tracks in no order",
+       [] { return fixture::Pattern(11, 200000); }, "the first disk's size field is "},
+      {"the complete disk", [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
+       ""},
+      {"a dump cut short is still a D88 image",
+       [] {
+         Bytes bytes = fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD));
+         bytes.resize(bytes.size() - 3000);
+         return bytes;
+       },
+       ""},
+  };
+  for (const WhatCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes image = c.image();
+    const fixture::ToolRun listing = InfoOn(image, false);
+    EXPECT_EQ(listing.exitCode, 0) << listing.err;
+    const std::size_t said = listing.out.find("\nNot a D88 image: ");
+    const json document = JsonOf(image);
+    if (c.notD88.empty()) {
+      EXPECT_EQ(said, std::string::npos) << listing.out;
+      EXPECT_TRUE(document["not_d88"].is_null());
+      continue;
+    }
+    EXPECT_EQ(listing.out.find("\nNot a D88 image: " + c.notD88), said) << listing.out;
+    EXPECT_LT(said, listing.out.find("\nDisk ")) << "said first, then what the reader finds";
+    EXPECT_EQ(document["not_d88"].get<std::string>().rfind(c.notD88, 0), 0u);
+  }
+  // Random bytes: what makes them no D88 image, in full.
+  const fixture::ToolRun random = InfoOn(fixture::Pattern(11, 200000), false);
+  EXPECT_NE(random.out.find(", more than the file's 200,000 bytes, and its tracks are not in the "
+                            "order of the table; what the reader finds follows.\n"),
+            std::string::npos)
+      << random.out;
+}
+
+TEST_F(D88infoTest, TheHeaderTheDisksAndWhatTheyLeaveAreAllTold) {
+  const ListingCase listings[] = {
+      {"another disk holds the files d88cut does not read",
+       [] {
+         return fixture::BuildImage({EmptyDisk(0x20), fixture::LayoutDisk(Edition::k2DD)});
+       },
+       {"d88cut cuts nothing from this file: the first disk is 2HD (media 0x20).\n"
+        "disk 1 holds all six files; d88cut reads only the first disk.\n"}},
+      {"another disk holds some of them",
+       [] {
+         Disk second = fixture::LayoutDisk(Edition::k2D);
+         fixture::RemoveSector(second, fixture::kProgTrack, Edition::k2D, 2);
+         return fixture::BuildImage({EmptyDisk(0x10), second});
+       },
+       {"d88cut cuts none of the six files from the first disk (2DD):\n",
+        "disk 1 holds 5 of the six files (DATA, MUS00, MUS01, MUS02 and MUS03); d88cut reads only "
+        "the first disk.\n"}},
+      {"the write-protect byte",
+       [] {
+         Disk disk = EmptyDisk(0x10);
+         disk.writeProtect = 0x10;
+         Disk odd = EmptyDisk(0x10);
+         odd.writeProtect = 0x05;
+         return fixture::BuildImage({disk, odd});
+       },
+       {"size 688, write-protected\n", "size 688, write-protect byte 0x05\n"}},
+      {"tracks past the end of the file: one line, and not counted as present",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         for (int t = 117; t <= 125; ++t)
+           disk.tracks[t] = {fixture::MakeSector(0, 0, 1, 1, 256, 1)};
+         Bytes bytes = fixture::BuildDisk(disk);
+         bytes.resize(fixture::TrackOffset(disk, 117));
+         return bytes;
+       },
+       {"  tracks 117 to 125 lie past the end of the file (byte 21,488)\n",
+        "  4 of 164 tracks present, and 9 past the end of the file\n"}},
+      {"a file of 100 disks: the bytes after the 64th are said",
+       [] { return fixture::BuildImage(std::vector<Disk>(100, EmptyDisk(0x10))); },
+       {"Image ../in/disk.d88: 68800 bytes, 64 disks\n"
+        "  24,768 bytes of the file follow its disks; the reader indexes at most 64 disks\n"}},
+      {"bytes after the one disk",
+       [] {
+         Bytes bytes = fixture::BuildDisk(EmptyDisk(0x10));
+         bytes.resize(bytes.size() + 100, 0xE5);
+         return bytes;
+       },
+       {"  100 bytes of the file follow its disk\n"}},
+      {"a path shown as the system names it: a backslash of a POSIX name as it is",
+       [] { return fixture::BuildDisk(EmptyDisk(0x10)); },
+       {"Image ../in/back\\slash.d88: "},
+       "back\\slash.d88",
+       false},
+      {"a path's character that turns text about, escaped",
+       [] { return fixture::BuildDisk(EmptyDisk(0x10)); },
+       {"Image ../in/a\\xE2\\x80\\xAEb.d88: "},
+       "a\xE2\x80\xAE"
+       "b.d88"},
+  };
+  for (const ListingCase& c : listings) {
+    SCOPED_TRACE(c.what);
+    if (!c.windowsNames && fixture::ToolIsWindowsBuild()) continue;
+    const fixture::ToolRun run = InfoOn(c.image(), false, c.name);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& part : c.says) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << "wants: " << part << "\n" << run.out;
+    }
+  }
+
+  const json two =
+      JsonOf(fixture::BuildImage({EmptyDisk(0x20), fixture::LayoutDisk(Edition::k2DD)}));
+  ASSERT_FALSE(two.is_discarded());
+  EXPECT_EQ(two["format_version"], 2);
+  EXPECT_TRUE(two["plan"].is_null());
+  EXPECT_EQ(two["no_plan_reason"], "the first disk is 2HD (media 0x20)");
+  EXPECT_EQ(two["answer"],
+            "d88cut cuts nothing from this file: the first disk is 2HD (media 0x20)");
+  EXPECT_EQ(two["other_disk"]["index"], 1);
+  EXPECT_EQ(two["other_disk"]["files"], json({"PROG", "DATA", "MUS00", "MUS01", "MUS02", "MUS03"}));
+  EXPECT_EQ(two["other_disk"]["words"],
+            "disk 1 holds all six files; d88cut reads only the first disk");
+  EXPECT_EQ(two["disks"][0]["write_protect"], 0);
+
+  const json cut = JsonOf(EndingInsideMus03(7));
+  ASSERT_FALSE(cut.is_discarded());
+  EXPECT_TRUE(cut["no_plan_reason"].is_null());
+  EXPECT_TRUE(cut["other_disk"].is_null());
+  const json& last = cut["disks"][0]["tracks"].back();
+  EXPECT_EQ(last["index"], 116);
+  EXPECT_EQ(last["records"][0]["in_file"], 7) << "1024 bytes, 7 of them in the file";
+  EXPECT_EQ(last["records"][0]["size"], 1024);
+  EXPECT_EQ(last["file_ends_inside"], true);
+}
+
 // --- The plan against d88cut ------------------------------------------------------------
 
 // What d88cut says and cuts, foretold from d88info's plan.
@@ -596,6 +864,25 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
     SCOPED_TRACE(c.what);
     fixture::ExpectArgumentsCase(InfoPath(), c, area.work());
     EXPECT_TRUE(fixture::FilesIn(area.work()).empty()) << "nothing is written";
+  }
+  // A terminal gets no byte of a name raw, in an error line either. Windows
+  // names hold no control character.
+  if (fixture::ToolIsWindowsBuild()) return;
+  const fixture::ArgumentsCase escaped[] = {
+      {"an image that does not exist, its name's control bytes escaped",
+       {"../in/\x1B[31mred\n.d88"},
+       1,
+       "",
+       "d88info: cannot open ../in/\\x1B[31mred\\x0A.d88: No such file or directory\n"},
+      {"an option it does not know, likewise",
+       {"--\x1B[2J"},
+       1,
+       "",
+       "d88info: unknown option --\\x1B[2J\n" + usage},
+  };
+  for (const fixture::ArgumentsCase& c : escaped) {
+    SCOPED_TRACE(c.what);
+    fixture::ExpectArgumentsCase(InfoPath(), c, area.work());
   }
 }
 
