@@ -127,10 +127,12 @@ Status InspectPlan(D88Image& image, ImageReport* report) {
 // The first disk after the first whose plan would cut files, the most of
 // them, tried while the budget of headers scanned lasts.
 Status FindOtherDisk(D88Image& image, ImageReport* report) {
-  const std::int64_t start = image.RecordsScanned();
+  const ScanCost start = image.Scanned();
   for (const DiskReport& disk : report->disks) {
     if (disk.index == 0) continue;
-    if (image.RecordsScanned() - start >= kRecordsScannedForOtherDisks) {
+    const ScanCost now = image.Scanned();
+    if (now.records - start.records >= kRecordsScannedForOtherDisks ||
+        now.longRecords - start.longRecords >= kLongRecordsPassedForOtherDisks) {
       report->other.untried = disk.index;
       break;
     }

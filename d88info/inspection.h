@@ -33,8 +33,10 @@ constexpr std::size_t kRecordsListedPerTrack = 256;
 constexpr std::size_t kRecordsListedInAll = 32768;
 
 // When the first disk gives d88cut nothing, the other disks are tried with
-// the plan, while the headers that their reads scan stay within this.
-constexpr std::int64_t kRecordsScannedForOtherDisks = std::int64_t{1} << 20;
+// the plan while what their reads cost stays within the image's bounds.
+constexpr std::int64_t kRecordsScannedForOtherDisks = static_cast<std::int64_t>(kRecordsReadInAll);
+constexpr std::int64_t kLongRecordsPassedForOtherDisks =
+    static_cast<std::int64_t>(kLongRecordsPassedInAll);
 
 struct TrackReport {
   int index;
@@ -144,7 +146,7 @@ class TrackReader {
  private:
   D88Image& image;
   int selectedDisk;
-  ScanBudget budget;
+  ScanCost budget;
   std::size_t listedLeft;             // of kRecordsListedInAll
   std::vector<SectorRecord> scanned;  // room for one track's records, read once
   Status failure;

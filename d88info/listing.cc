@@ -76,7 +76,8 @@ std::string RecordsLine(const TrackReport& track) {
   if (!whole) {
     // The count stops where d88info stops reading the track.
     line += " ... (" + std::string(track.allCounted ? "" : "more than ") +
-            Text(track.records.size()) + " records; R " + Distinct(r) + ")";
+            Text(track.records.size()) + (track.records.size() == 1 ? " record" : " records") +
+            "; R " + Distinct(r) + ")";
   }
   line += ", N " + Distinct(n) + ", ";
   line += AllEqual(size) ? Text(size.front()) + " bytes each" : "sizes " + Distinct(size);

@@ -238,8 +238,8 @@ std::string OtherDiskWords(const ImageReport& report) {
   if (other.untried >= 0) {
     if (!words.empty()) words += "; ";
     words += "disks " + Text(other.untried) + " to " + Text(report.disks.size() - 1) +
-             " were not tried for the files: d88info scans at most " +
-             Text(kRecordsScannedForOtherDisks) + " headers for them";
+             " were not tried for the files: d88info reads at most as much for them as " +
+             "for the reports of an image";
   }
   return words;
 }

@@ -3,6 +3,7 @@
 // first disk is 2D or 2DD, the listing names every disk, the JSON is one
 // valid document, and the SVG one document of characters XML allows.
 #include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -104,11 +105,27 @@ TextSink Into(std::string* text) {
   };
 }
 
+// The image's file name, which the reports show, varies with the input as
+// users' names do: any bytes (the input's last few), but a slash or a zero.
+std::string NameFor(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kNameBytes = 12;
+  std::string name = "i";
+  for (std::size_t i = size > kNameBytes ? size - kNameBytes : 0; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    name += c == '/' || c == '\0' ? 'x' : c;
+  }
+  return name + ".d88";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = fuzz::ScratchDir() + "/info.d88";
+  const std::string path = fuzz::ScratchDir() + "/" + NameFor(data, size);
   fuzz::WriteInput(path, data, size);
+  struct Removed {
+    const std::string& path;
+    ~Removed() { (void)std::remove(path.c_str()); }
+  } removed{path};
 
   D88Image image;
   ImageReport report{};

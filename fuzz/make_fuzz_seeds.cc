@@ -144,6 +144,8 @@ std::vector<Seed> Seeds() {
       // long run of records, so that each track scans thousands.
       {"one-run-disk-1mib", [] { return fixture::OneRunDisk(1u << 20); }},
       {"one-run-64-disks-4mib", [] { return fixture::OneRunImage(64, 1u << 16); }},
+      {"long-records-4mib", [] { return fixture::SharedLongRecordsImage(); }},
+      {"widest-listing-4mib", [] { return fixture::WidestListingDisk(4u << 20); }},
   };
 }
 

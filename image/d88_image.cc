@@ -73,7 +73,7 @@ D88Image::D88Image() noexcept
       fileSize(-1),
       hostErrorCount(0),
       hostError(0),
-      recordsScanned(0),
+      scanned{0, 0},
       runSectorCount(0),
       runSectors() {}
 
@@ -92,7 +92,7 @@ bool D88Image::Open(const char* path) {
   CloseFile();
   hostErrorCount = 0;
   hostError = 0;
-  recordsScanned = 0;
+  scanned = {0, 0};
   if (path == nullptr) {
     diskCount = 0;
     mediaType = -1;
@@ -279,7 +279,7 @@ bool D88Image::RefillWindow(RecordScan* scan, int count, bool readAhead) {
 bool D88Image::TakeHeader(RecordScan* scan) {
   std::memcpy(scan->header, scan->window + scan->next, d88::kSectorHeaderSize);
   scan->next += d88::kSectorHeaderSize;
-  ++recordsScanned;
+  ++scanned.records;
   if (SectorCount(scan->header) != 0) return true;
   scan->end = ScanEnd::kEmptyHeader;
   return false;
@@ -329,6 +329,7 @@ bool D88Image::NextRecord(RecordScan* scan) {
     if (reached) scan->next += size;
   } else {
     // Passed by a seek from where the window ends.
+    ++scanned.longRecords;
     const int beyond = size - (scan->filled - scan->next);
     scan->next = 0;
     scan->filled = 0;
@@ -412,8 +413,8 @@ int D88Image::ReadSectors(int track, int c, int h, int r, int n, unsigned char* 
 
 void D88Image::NoteRunSector(const SectorAddress& at, const SectorRecord& found, int copied) {
   if (runSectorCount < kRunSectorsKept) {
-    runSectors[runSectorCount] = {at,           found.offset,  found.size,  copied,
-                                  found.density, found.deleted, found.status};
+    runSectors[runSectorCount] = {
+        at, found.offset, found.size, copied, found.density, found.deleted, found.status};
   }
   if (runSectorCount < INT32_MAX) ++runSectorCount;
 }
@@ -437,7 +438,7 @@ int D88Image::ReadTrackIds(int track, unsigned char* destination, int capacity) 
 }
 
 int D88Image::ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end,
-                               ScanBudget* budget) {
+                               ScanCost* budget) {
   RecordScan scan;
   int stored = 0;
   if (StartScan(track, &scan)) {

@@ -70,10 +70,10 @@ enum class ScanEnd {
 // that costs the scan a trip to the host.
 constexpr int kLongRecordBytes = 4096;
 
-// What a listing of tracks may still read, drawn down as records are
-// read: every record costs one of `records`, and passing the data of a
+// What track scans cost, and what a listing of tracks may still spend:
+// every record read costs one of `records`, and passing the data of a
 // record longer than kLongRecordBytes one of `longRecords` as well.
-struct ScanBudget {
+struct ScanCost {
   std::int64_t records;
   std::int64_t longRecords;
 };
@@ -162,7 +162,7 @@ class D88Image {
   // that finds sectors. Returns the records stored; *end says where the
   // scan stopped.
   int ReadTrackRecords(int track, SectorRecord* destination, int capacity, ScanEnd* end,
-                       ScanBudget* budget = nullptr);
+                       ScanCost* budget = nullptr);
 
   // Lists the records of a track whose C, H and R are those given, of any
   // N, in record order, as many as fit in capacity: what tells a sector
@@ -170,8 +170,9 @@ class D88Image {
   // Returns the records stored.
   int FindRecordsWithId(int track, int c, int h, int r, SectorRecord* destination, int capacity);
 
-  // The sector headers that track scans have read since the last Open.
-  std::int64_t RecordsScanned() const { return recordsScanned; }
+  // What track scans have cost since the last Open: the headers read, and
+  // the long records passed.
+  ScanCost Scanned() const { return scanned; }
 
   // The sector that follows `at` in a run: the next R on the same track
   // until the last sector of the range, then the first sector of the next
@@ -227,7 +228,7 @@ class D88Image {
   std::int64_t fileSize;                    // -1 when the host cannot tell it
   std::int32_t hostErrorCount;
   int hostError;
-  std::int64_t recordsScanned;
+  ScanCost scanned;
   std::int32_t runSectorCount;
   RunSector runSectors[kRunSectorsKept];
   // The stream's buffer: large enough that the tracks one file lies on are

@@ -651,10 +651,10 @@ TEST_F(ReaderTest, ABudgetStopsTheListingWhereItIsSpent) {
   OpenDisk(disk);
   struct BudgetCase {
     const char* what;
-    ScanBudget budget;
+    ScanCost budget;
     int listed;
     ScanEnd end;
-    ScanBudget left;
+    ScanCost left;
   } cases[] = {
       {"enough for all: the last long record is not passed",
        {10, 10},
@@ -677,17 +677,18 @@ TEST_F(ReaderTest, ABudgetStopsTheListingWhereItIsSpent) {
   for (const BudgetCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<SectorRecord> records(8);
-    ScanBudget budget = c.budget;
+    ScanCost budget = c.budget;
     ScanEnd end = ScanEnd::kAbsent;
     EXPECT_EQ(image.ReadTrackRecords(0, records.data(), 8, &end, &budget), c.listed);
     EXPECT_EQ(end, c.end);
     EXPECT_EQ(budget.records, c.left.records);
     EXPECT_EQ(budget.longRecords, c.left.longRecords);
   }
-  const std::int64_t before = image.RecordsScanned();
+  const ScanCost before = image.Scanned();
   unsigned char data[1024];
   EXPECT_EQ(image.ReadSector(0, 0, 0, 3, 6, data, 1024), 1024);
-  EXPECT_EQ(image.RecordsScanned() - before, 3) << "each header a scan reads is counted";
+  EXPECT_EQ(image.Scanned().records - before.records, 3) << "each header a scan reads is counted";
+  EXPECT_EQ(image.Scanned().longRecords - before.longRecords, 1) << "R 1 was passed, R 2 read";
 }
 
 TEST_F(ReaderTest, ListsATracksRecordsAsTheScanReadsThemAndWhereItStopped) {

@@ -761,6 +761,15 @@ TEST_F(D88infoTest, TheReportsStayBoundedOnImagesWhoseTracksShareOneRunOfRecords
       {"1 MiB: one disk whose 164 tracks all start at one run of 65,535 records",
        [] { return fixture::OneRunDisk(1u << 20); },
        "(more than 4096 records; R 0, 1, 2, 3, 4, 5, 6, 7 and 8 more)"},
+      {"4 MiB: 64 headers whose tracks run on into one run of 65,535-byte records",
+       [] { return fixture::SharedLongRecordsImage(); },
+       "(more than 1 record; R 0), N 9, 65535 bytes each; R 0 holds 65535 bytes, not the 65536 of "
+       "N 9; read no further: d88info reads at most 1048576 records of an image, 16384 of them "
+       "longer than 4096 bytes\n"},
+      {"4 MiB: every track lists records whose values all differ, all marked",
+       [] { return fixture::WidestListingDisk(4u << 20); },
+       " ... (more than 4096 records; R 0, 1, 2, 3, 4, 5, 6, 7 and 248 more), N 0, 1, 2, 3, 4, 5, "
+       "6, 7 and 1 more, sizes "},
       {"4 MiB: 64 disks whose tracks start a record apart in runs that run on",
        [] { return fixture::OneRunImage(64, 1u << 16); },
        ": not read: d88info reads at most 1048576 records of an image, 16384 of them longer than "
@@ -790,6 +799,11 @@ TEST_F(D88infoTest, TheReportsStayBoundedOnImagesWhoseTracksShareOneRunOfRecords
     }
     EXPECT_LE(listed, 32768u);
     EXPECT_TRUE(toldOfMore) << "what is left out is said";
+
+    const std::string path = area.PutImage(image);
+    const fixture::ToolRun map = Info({"--svg", path});
+    EXPECT_EQ(map.exitCode, 0) << map.err;
+    EXPECT_LT(map.out.size(), kOutputBound);
   }
 }
 
