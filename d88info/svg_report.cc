@@ -563,8 +563,8 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
 
   const int cylinders = (highest + 2) / 2;
   for (int c = 0; c < cylinders; ++c) {
-    const TrackView& even = views[static_cast<std::size_t>(2 * c)];
-    const TrackView& odd = views[static_cast<std::size_t>(2 * c + 1)];
+    const TrackView& even = views[2 * static_cast<std::size_t>(c)];
+    const TrackView& odd = views[2 * static_cast<std::size_t>(c) + 1];
     const bool blank = Blank(even) && Blank(odd);
     const bool pastEnd = PastEnd(even) && PastEnd(odd);
     if (blank || pastEnd) {
@@ -583,8 +583,8 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
             false,
             false,
             "",
-            {std::move(views[static_cast<std::size_t>(2 * c)]),
-             std::move(views[static_cast<std::size_t>(2 * c + 1)])},
+            {std::move(views[2 * static_cast<std::size_t>(c)]),
+             std::move(views[2 * static_cast<std::size_t>(c) + 1])},
             kRecordHeight + kRowGap};
     if (row.sides[0].lane || row.sides[1].lane) row.height += kLaneHeight;
     panel->rows.push_back(std::move(row));

@@ -15,8 +15,6 @@ std::string Text(T value) {
 constexpr const char* kPlannedFilesWord = "six";
 static_assert(kPlannedFileCount == 6, "the words count the plan's files");
 
-constexpr int kPlanSectorBytes = d88::kSectorLengthBase << kPlanSizeCode;
-
 // The length of the UTF-8 sequence at text[i], 1 to 4, or 0 when the bytes
 // there are no valid one (overlong forms and surrogates included).
 std::size_t Utf8Length(const std::string& text, std::size_t i) {
