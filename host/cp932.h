@@ -1,5 +1,6 @@
 // Code page 932 (Shift_JIS as Windows extends it) through the host's own
-// tables: iconv on POSIX hosts, the Win32 code page functions on Windows.
+// tables: iconv on POSIX hosts, the Win32 code page functions on Windows,
+// the browser's decoder in a page.
 #ifndef D88CUT_HOST_CP932_H_
 #define D88CUT_HOST_CP932_H_
 

@@ -1,5 +1,6 @@
 // Stop requests while an output file is being written: SIGINT, SIGTERM and
-// SIGHUP on POSIX hosts, Ctrl-C, Ctrl-Break and a closed console on Windows.
+// SIGHUP on POSIX hosts, Ctrl-C, Ctrl-Break and a closed console on Windows;
+// none in a page.
 // The temporary file that is being written goes first, so that none
 // outlives the run; then the process ends as the request would have ended
 // it, and its caller sees that.
