@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""The page in a real browser, offline: headless Chromium, driven by
+chromium-driver, opens one form of the page (the single file from file://,
+or the split site over http://127.0.0.1) and is given the test images as a
+person gives them, through the file chooser or a drop. What it shows and
+what it lets one download must be exactly what the native d88cut and
+d88info make of the same images; nothing may leave the page.
+
+  page_test.py --form single|split --web WEB_BUILD --d88cut D88CUT --d88info D88INFO
+               --make-images MAKE_WEB_TEST_IMAGES
+"""
+import argparse
+import base64
+import hashlib
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_support  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+ARGS = None
+
+MARKUP_NAME = "<img src=x onerror=document.title='pwned'>.d88"
+SHIFT_JIS_NAME = "ゲームディスク.d88"
+HOSTILE = "hostile-4mib.d88"
+# Every image but the hostile one, which is given alone, against the clock.
+IMAGES = ["complete-2dd.d88", "damaged.d88", "marked.d88", "truncated.d88", "two-disks.d88",
+          "2hd.d88", SHIFT_JIS_NAME, MARKUP_NAME]
+
+SECTION = """
+const name = arguments[0];
+return Array.from(document.querySelectorAll('section.image'))
+    .find((s) => s.querySelector('h2').textContent === name) || null;
+"""
+
+SHOWN_REST = """
+const run = section.querySelector('.run[data-disk="' + arguments[1] + '"]');
+const text = (selector) => Array.from(run.querySelectorAll(selector), (e) => e.textContent).join('');
+return {
+  out: text('pre.console .out'),
+  err: text('pre.console .err'),
+  exit: Number(run.querySelector('.exit-status').dataset.exitStatus),
+  rows: Array.from(run.querySelectorAll('table.files tbody tr'), (row) => ({
+    name: row.dataset.file,
+    size: row.querySelector('td.size') ? row.querySelector('td.size').textContent : null,
+    sha256: row.querySelector('td.sha256') ? row.querySelector('td.sha256').textContent : null,
+  })),
+};
+"""
+
+# The same, for a script that goes on with the section.
+IN_SECTION = SECTION.replace("return ", "const section = ", 1)
+
+OPEN_REPORT = IN_SECTION + """
+const details = section.querySelector('details.' + arguments[1]);
+if (!details.open) details.querySelector('summary').click();
+"""
+
+# The report's text once the page has put it in: null until then.
+REPORT_TEXT = IN_SECTION + """
+const pre = section.querySelector('details.' + arguments[1] + ' pre');
+return pre.dataset.filled ? [pre.textContent] : null;
+"""
+
+SHOWN = IN_SECTION + SHOWN_REST
+
+LINKS = IN_SECTION + """
+return Array.from(section.querySelectorAll(arguments[1]), (a) => a.getAttribute('download'));
+"""
+
+# Link arguments[2] of those selected in the section, its <details> opened.
+LINK = IN_SECTION + """
+const link = section.querySelectorAll(arguments[1])[arguments[2]];
+const details = link.closest('details');
+if (details) details.open = true;
+link.scrollIntoView({block: 'center'});
+return link;
+"""
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="d88cut-page-test-")
+        cls.images = os.path.join(cls.scratch.name, "images")
+        os.mkdir(cls.images)
+        subprocess.run([ARGS.make_images, cls.images], check=True)
+        cls.downloads = os.path.join(cls.scratch.name, "downloads")
+        os.mkdir(cls.downloads)
+        cls.stack = __import__("contextlib").ExitStack()
+        if ARGS.form == "single":
+            cls.url = "file://" + os.path.join(os.path.abspath(ARGS.web), "d88cut.html")
+            cls.base = None
+        else:
+            cls.base = cls.stack.enter_context(web_support.serve(os.path.join(ARGS.web, "site")))
+            cls.url = cls.base + "index.html"
+        cls.driver = cls.stack.enter_context(web_support.browser())
+        web_support.allow_downloads(cls.driver, cls.downloads)
+        web_support.open_page(cls.driver, cls.url)
+        cls.load_requests = web_support.requests_made(cls.driver)
+        cls.later_requests = []
+        cls.choose([os.path.join(cls.images, name) for name in IMAGES])
+        web_support.wait_for(cls.driver, "return document.querySelectorAll('section.image').length >= %d"
+                             " && !document.getElementById('status').classList.contains('busy')"
+                             % len(IMAGES), what="the answers")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stack.close()
+        cls.scratch.cleanup()
+
+    @classmethod
+    def choose(cls, paths):
+        cls.driver.find_element("id", "images").send_keys("\n".join(paths))
+
+    def tearDown(self):
+        type(self).later_requests += web_support.requests_made(self.driver)
+
+    def native_cut(self, name, image=None):
+        return web_support.run_in_copy([ARGS.d88cut], image or os.path.join(self.images, name), name)
+
+    def native_report(self, name, *options):
+        run = web_support.run_in_copy([ARGS.d88info] + list(options) + ["--"],
+                                      os.path.join(self.images, name), name)
+        self.assertEqual(run.exit_code, 0, run.err)
+        return run.out
+
+    def report_text(self, name, kind):
+        self.driver.execute_script(OPEN_REPORT, name, kind)
+        return web_support.wait_for(self.driver, REPORT_TEXT, name, kind, what="the " + kind)[0]
+
+    def download(self, name, selector, index):
+        """Clicks link index of selector in the image's section, as a person clicks;
+        returns the name and bytes of the file the browser saved."""
+        # One directory for every download, emptied before each: a change of the
+        # browser's download directory takes effect only some time after it is asked for.
+        directory = self.downloads
+        for entry in os.listdir(directory):
+            os.remove(os.path.join(directory, entry))
+        # Headless Chromium now and then drops a download that a click asked for,
+        # on any link; a link that still saves nothing after three clicks fails.
+        for _ in range(3):
+            self.driver.execute_script(LINK, name, selector, index).click()
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline:
+                entries = os.listdir(directory)
+                if entries and not any(e.endswith(".crdownload") for e in entries):
+                    with open(os.path.join(directory, entries[0]), "rb") as f:
+                        return entries[0], f.read()
+                time.sleep(0.02)
+        self.fail("%s: link %d of %s saved nothing" % (name, index, selector))
+
+    def check_run_shown(self, name, disk, native):
+        shown = self.driver.execute_script(SHOWN, name, disk)
+        self.assertEqual(shown["out"], native.out.decode("cp932"), "standard output")
+        self.assertEqual(shown["err"], native.err.decode("cp932"), "standard error")
+        self.assertEqual(shown["exit"], native.exit_code, "exit status")
+        for row in shown["rows"]:
+            data = native.files.get(row["name"])
+            if data is None:
+                self.assertIsNone(row["sha256"], row["name"] + " is offered but was not cut")
+            else:
+                self.assertEqual(row["size"], "{:,}".format(len(data)), row["name"])
+                self.assertEqual(row["sha256"], hashlib.sha256(data).hexdigest(), row["name"])
+        self.assertEqual(sorted(r["name"] for r in shown["rows"] if r["sha256"]), sorted(native.files))
+
+    def check_downloads(self, name, disk, native):
+        run = '.run[data-disk="%d"] ' % disk
+        names = self.driver.execute_script(LINKS, name, run + "table.files a[download]")
+        self.assertEqual(sorted(names), sorted(native.files))
+        for index, file_name in enumerate(names):
+            saved, data = self.download(name, run + "table.files a[download]", index)
+            self.assertEqual(saved, file_name)
+            self.assertEqual(data, native.files[file_name], file_name)
+        zips = self.driver.execute_script(LINKS, name, run + "a.zip")
+        if not native.files:
+            self.assertEqual(zips, [])
+            return
+        stem = os.path.splitext(name)[0]
+        self.assertEqual(zips, [stem + ("" if disk == 0 else "-disk%d" % disk) + ".zip"])
+        saved, data = self.download(name, run + "a.zip", 0)
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            self.assertIsNone(archive.testzip())
+            self.assertEqual({m: archive.read(m) for m in archive.namelist()}, native.files)
+        path = os.path.join(self.scratch.name, "check.zip")
+        with open(path, "wb") as f:
+            f.write(data)
+        unzip = subprocess.run(["unzip", "-t", path], capture_output=True, text=True)
+        self.assertEqual(unzip.returncode, 0, unzip.stdout + unzip.stderr)
+
+    def test_each_image_answered_as_the_native_programs_answer(self):
+        for name in IMAGES:
+            with self.subTest(image=name):
+                native = self.native_cut(name)
+                self.check_run_shown(name, 0, native)
+                self.assertEqual(self.report_text(name, "listing"),
+                                 self.native_report(name).decode("utf-8"))
+                self.assertEqual(self.report_text(name, "json"),
+                                 self.native_report(name, "--json").decode("utf-8"))
+
+    def test_each_download_is_what_the_native_programs_write(self):
+        for name in IMAGES:
+            with self.subTest(image=name):
+                self.check_downloads(name, 0, self.native_cut(name))
+                for kind, options, selector in (("svg", ["--svg"], "figure.map a[download]"),
+                                                ("listing", [], "details.listing a[download]"),
+                                                ("json", ["--json"], "details.json a[download]")):
+                    saved, data = self.download(name, selector, 0)
+                    self.assertEqual(data, self.native_report(name, *options), kind)
+
+    def test_markup_in_names_stays_text(self):
+        self.assertEqual(self.driver.title, "d88cut")
+        found = self.driver.execute_script(
+            IN_SECTION + """
+            return {
+              injected: document.querySelectorAll('img[src="x"], script:not([id]):not([src])').length,
+              scripts: document.scripts.length,
+              heading: section.querySelector('h2').textContent,
+            };""", MARKUP_NAME)
+        self.assertEqual(found["heading"], MARKUP_NAME)
+        self.assertEqual(found["injected"], 1 if ARGS.form == "single" else 0)  # the page's own script
+        self.assertEqual(found["scripts"], 3 if ARGS.form == "single" else 1)
+        listing = self.report_text(MARKUP_NAME, "listing")
+        self.assertIn('"</text><script>"', listing)
+
+    def test_a_program_on_another_disk_is_cut_from_there_when_asked(self):
+        self.driver.execute_script(IN_SECTION +
+                                   "section.querySelector('.other-disk button').click();", "two-disks.d88")
+        web_support.wait_for(self.driver, IN_SECTION + "return !!section.querySelector('.run[data-disk=\"1\"]');",
+                             "two-disks.d88", what="the run on disk 1")
+        # What d88cut itself makes of disk 1 as a file of its own.
+        native = self.native_cut("two-disks.d88",
+                                 os.path.join(self.images, "reference", "two-disks-disk1.d88"))
+        self.assertEqual(sorted(native.files), sorted(web_support.FILE_NAMES))
+        self.check_run_shown("two-disks.d88", 1, native)
+        self.check_downloads("two-disks.d88", 1, native)
+
+    def test_words_switch_between_english_and_japanese(self):
+        driver = self.driver
+        self.assertEqual(driver.execute_script("return document.documentElement.lang"), "en")
+        driver.find_element("css selector", 'button[data-language="ja"]').click()
+        self.assertEqual(driver.execute_script("return document.documentElement.lang"), "ja")
+        self.assertEqual(driver.find_element("id", "chooser-heading").text, "D88 イメージを選ぶ")
+        self.assertIn("ファイル", driver.execute_script(
+            "return document.querySelector('table.files th').textContent"))
+        driver.find_element("css selector", 'button[data-language="en"]').click()
+        self.assertEqual(driver.find_element("id", "chooser-heading").text, "Choose D88 images")
+
+    def test_controls_are_labelled_and_reached_in_order_by_keyboard(self):
+        driver = self.driver
+        unnamed = driver.execute_script("""
+            const unnamed = [];
+            for (const input of document.querySelectorAll('input')) if (input.labels.length === 0) unnamed.push(input.id);
+            for (const b of document.querySelectorAll('button, a')) if (!b.textContent.trim() && !b.getAttribute('aria-label')) unnamed.push(b.outerHTML);
+            for (const img of document.querySelectorAll('img')) if (!img.alt) unnamed.push(img.outerHTML.slice(0, 80));
+            return unnamed;""")
+        self.assertEqual(unnamed, [])
+        # A click on the title starts the keyboard's walk from the top of the page.
+        driver.find_element("css selector", "h1").click()
+        order = []
+        for _ in range(4):
+            ActionChains(driver).send_keys(Keys.TAB).perform()
+            order.append(driver.execute_script(
+                "const e = document.activeElement; return e.id || e.dataset.language || e.tagName;"))
+        self.assertEqual(order[:3], ["en", "ja", "images"], order)
+
+    def test_a_dropped_image_is_answered_too(self):
+        with open(os.path.join(self.images, "complete-2dd.d88"), "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        before = self.driver.execute_script("return document.querySelectorAll('section.image').length")
+        self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], 'dropped.d88'));
+            document.getElementById('results').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));""", data)
+        web_support.wait_for(self.driver, "return document.querySelectorAll('section.image').length > %d"
+                             % before, what="the dropped image's answer")
+        self.check_run_shown("dropped.d88", 0, web_support.run_in_copy(
+            [ARGS.d88cut], os.path.join(self.images, "complete-2dd.d88"), "dropped.d88"))
+
+    def test_the_hostile_image_finishes_in_time_and_the_page_answers_meanwhile(self):
+        driver = self.driver
+        driver.execute_script("""
+            window.gaps = {last: performance.now(), most: 0};
+            window.beat = setInterval(() => {
+              const now = performance.now();
+              gaps.most = Math.max(gaps.most, now - gaps.last);
+              gaps.last = now;
+            }, 10);""")
+        before = driver.execute_script("return document.querySelectorAll('section.image').length")
+        self.choose([os.path.join(self.images, HOSTILE)])
+        web_support.wait_for(driver, "return document.getElementById('status').classList.contains('busy')",
+                             what="the busy status")
+        # Input is answered while the worker works.
+        driver.find_element("css selector", 'button[data-language="ja"]').click()
+        switched = driver.execute_script(
+            "return [document.documentElement.lang, document.getElementById('status').classList.contains('busy')]")
+        driver.find_element("css selector", 'button[data-language="en"]').click()
+        web_support.wait_for(driver, "return document.querySelectorAll('section.image').length > %d" % before,
+                             timeout=30, what="the hostile image's answer")
+        took = int(driver.execute_script(IN_SECTION + "return section.dataset.ms;", HOSTILE))
+        most_gap = driver.execute_script("clearInterval(window.beat); return gaps.most;")
+        self.assertEqual(switched, ["ja", True], "the language switched while the image was worked on")
+        self.assertLess(took, 2000, "ms from choosing the hostile image to its answer")
+        self.assertLess(most_gap, 250, "ms the page's thread was held at most")
+        native = self.native_cut(HOSTILE)
+        self.check_run_shown(HOSTILE, 0, native)
+
+    def test_the_policy_allows_no_connection(self):
+        policy = self.driver.execute_script(
+            "return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+        directives = dict(d.strip().split(" ", 1) for d in policy.split(";"))
+        self.assertEqual(directives["default-src"], "'none'")
+        # The split site fetches its own .wasm from where it came, nothing else.
+        self.assertEqual(directives["connect-src"], "'none'" if ARGS.form == "single" else "'self'")
+        self.assertEqual(directives["worker-src"], "blob:")
+        self.assertNotIn("unsafe-inline", policy)
+        self.assertNotIn("unsafe-eval'", policy.replace("'wasm-unsafe-eval'", ""))
+
+    def test_zz_no_request_leaves_the_page_after_it_has_loaded(self):
+        later = type(self).later_requests + web_support.requests_made(self.driver)
+        self.assertEqual(web_support.leaving(later), [])
+        loaded = web_support.leaving(type(self).load_requests)
+        if ARGS.form == "single":
+            self.assertEqual(loaded, [])
+        else:
+            self.assertTrue(loaded)
+            self.assertEqual([u for u in loaded if not u.startswith(type(self).base)], [])
+        errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--form", choices=["single", "split"], required=True)
+    parser.add_argument("--web", required=True, help="the emscripten build tree")
+    parser.add_argument("--d88cut", required=True)
+    parser.add_argument("--d88info", required=True)
+    parser.add_argument("--make-images", required=True)
+    ARGS, rest = parser.parse_known_args()
+    for name in ("web", "d88cut", "d88info", "make_images"):
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
