@@ -50,6 +50,15 @@ else()
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# The page, d88cut.html from an emscripten build of the project (see web/),
+# goes with the programs when the build is told where it is.
+set(D88CUT_WEB_PAGE "" CACHE FILEPATH "d88cut.html from an emscripten build, for the packages to carry")
+if(D88CUT_WEB_PAGE AND WIN32)
+  install(FILES ${D88CUT_WEB_PAGE} DESTINATION .)
+elseif(D88CUT_WEB_PAGE)
+  install(FILES ${D88CUT_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/d88cut)
+endif()
+
 # cpack packages what is built; it must not rebuild the tool under tests
 # that are running it.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)

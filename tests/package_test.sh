@@ -5,6 +5,9 @@
 #
 #   package_test.sh deb BUILD_DIR MAKE_SAMPLE_DISK     Debian package and tarball
 #   package_test.sh zip BUILD_DIR MAKE_SAMPLE_DISK     Windows zip, run under Wine
+#
+# With D88CUT_WEB_PAGE set to the page the build was given, the packages
+# must carry it as it is.
 set -euo pipefail
 kind=$1
 build=$(cd "$2" && pwd)
@@ -56,6 +59,10 @@ deb)
     share/doc/d88cut/README.md share/doc/d88cut/copyright; do
     grep -q "/$path\$" tgz.list || fail "the tarball lacks $path"
   done
+  if [ -n "${D88CUT_WEB_PAGE:-}" ]; then
+    cmp -s root/usr/share/d88cut/d88cut.html "$D88CUT_WEB_PAGE" || fail "the package lacks the page"
+    grep -q '/share/d88cut/d88cut.html$' tgz.list || fail "the tarball lacks the page"
+  fi
   # What a distribution would ask of the package: no error, no warning.
   if command -v lintian >/dev/null; then
     lintian --tag-display-limit 0 "$deb" >lintian.out 2>&1 || true
@@ -92,6 +99,9 @@ zip)
   for file in bin/d88cut.exe bin/d88info.exe d88cut.txt d88info.txt README.md LICENSE; do
     ls unpacked/*/"$file" >/dev/null 2>&1 || fail "the zip lacks $file"
   done
+  if [ -n "${D88CUT_WEB_PAGE:-}" ]; then
+    cmp -s unpacked/*/d88cut.html "$D88CUT_WEB_PAGE" || fail "the zip lacks the page"
+  fi
   grep -q '^EXIT STATUS' unpacked/*/d88cut.txt || fail "the text manual has no EXIT STATUS"
   cut_sample unpacked-exe "${D88CUT_LAUNCHER:-wine}" "$(ls "$scratch"/unpacked/*/bin/d88cut.exe)"
   "${D88CUT_LAUNCHER:-wine}" "$(ls "$scratch"/unpacked/*/bin/d88info.exe)" --json unpacked-exe.d88 \

@@ -23,3 +23,22 @@ build_tree() {
     cmake --build "$dir" -j "$jobs"
   fi
 }
+
+# The same for the WebAssembly build, with emscripten:
+#
+#   build_web_tree DIR [cmake arguments...]
+#
+# emcc runs its JavaScript tools with Debian's node modules (acorn), where
+# the node of these machines does not look by itself.
+build_web_tree() {
+  local dir=$1
+  shift
+  command -v emcmake >/dev/null || {
+    echo "emscripten is missing: run scripts/install-deps --test" >&2
+    return 1
+  }
+  NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")
+  export NODE_PATH
+  emcmake cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
