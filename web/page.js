@@ -27,12 +27,9 @@
       failed: (name, words) => name + ': the page failed: ' + words,
       imageSize: (bytes) => bytes.toLocaleString('en') + ' bytes',
       answerHeading: 'The answer',
-      cutsCount: (cut, all) => 'd88cut cuts ' + cut + ' of the ' + all + ' files from this image.',
-      cutsNothing: 'd88cut cuts nothing from this image.',
       filesCaption: 'The files, in the order d88cut cuts them',
       file: 'File', verdict: 'What d88cut does', size: 'Size', sha: 'SHA-256',
       download: 'Download',
-      outcome: {'cut': 'cut', 'incomplete': 'incomplete', 'not cut': 'not cut'},
       notWritten: 'not written',
       saveFile: (name) => 'Download ' + name,
       zip: (name, count) => 'All ' + count + (count === 1 ? ' file' : ' files') + ' as ' + name,
@@ -75,13 +72,9 @@
       failed: (name, words) => name + ': ページが失敗しました: ' + words,
       imageSize: (bytes) => bytes.toLocaleString('ja') + ' バイト',
       answerHeading: '答え',
-      cutsCount: (cut, all) => 'd88cut はこのイメージから ' + all + ' ファイル中 ' + cut +
-          ' ファイルを切り出します。',
-      cutsNothing: 'd88cut はこのイメージから何も切り出しません。',
       filesCaption: 'ファイル(d88cut が切り出す順)',
       file: 'ファイル', verdict: 'd88cut の処理', size: 'サイズ', sha: 'SHA-256',
       download: 'ダウンロード',
-      outcome: {'cut': '切り出し', 'incomplete': '一部欠け', 'not cut': '切り出さない'},
       notWritten: '書き出されません',
       saveFile: (name) => name + ' をダウンロード',
       zip: (name, count) => count + ' ファイルすべてを ' + name + ' として',
@@ -252,6 +245,7 @@
     const planned = facts && facts.plan ? facts.plan.files : [];
     const names = planned.map((file) => file.name);
     for (const file of run.files) if (!names.includes(file.name)) names.push(file.name);
+    if (names.length === 0) return '';
     const table = element('table', {class: 'files'});
     table.append(say(element('caption'), (w) => w.filesCaption));
     const head = element('tr');
@@ -266,12 +260,10 @@
       const row = element('tr', {'data-file': name});
       row.append(element('th', {scope: 'row'}, name));
       const verdict = element('td', {class: 'verdict'});
-      if (run.disk === 0 && plannedFile && plannedFile.verdict !== undefined) {
+      if (run.disk === 0 && plannedFile) {
         verdict.textContent = plannedFile.verdict;
-      } else if (run.disk === 0 && plannedFile) {
-        say(verdict, (w) => w.outcome[plannedFile.outcome] || plannedFile.outcome);
+        verdict.classList.add(plannedFile.outcome.replace(' ', '-'));
       }
-      if (run.disk === 0 && plannedFile) verdict.classList.add(plannedFile.outcome.replace(' ', '-'));
       row.append(verdict);
       if (written) {
         row.append(element('td', {class: 'size'}, written.size.toLocaleString('en')));
@@ -340,21 +332,6 @@
     return block;
   }
 
-  function answerWords(facts) {
-    if (facts.answer) return () => facts.answer;
-    if (!facts.plan) return (w) => w.cutsNothing;
-    const cut = facts.plan.files.filter((file) => file.outcome !== 'not cut').length;
-    return (w) => w.cutsCount(cut, facts.plan.files.length);
-  }
-
-  // The disk that holds files when the first holds none, as d88info says.
-  function otherDisk(facts) {
-    if (facts.has_other_disk) return facts.other_disk;
-    // A d88info of before "other_disk": a later disk of a kind the plan knows.
-    if (facts.plan) return null;
-    const disk = facts.disks.find((d) => d.index > 0 && (d.media_name === '2D' || d.media_name === '2DD'));
-    return disk ? {index: disk.index, words: null} : null;
-  }
 
   function mapFigure(name, facts, svg) {
     const figure = element('figure', {class: 'map'});
@@ -416,15 +393,16 @@
     if (facts) {
       const answer = element('div', {class: 'answer'});
       answer.append(say(element('h3'), (w) => w.answerHeading));
-      answer.append(say(element('p', {class: 'answer-words'}), answerWords(facts)));
+      answer.append(element('p', {class: 'answer-words'}, facts.answer));
       if (facts.not_d88) answer.append(element('p', {class: 'not-d88'}, facts.not_d88));
       section.append(answer);
     }
     section.append(runBlock(message.name, facts, message.cuts[0]));
-    const other = facts ? otherDisk(facts) : null;
+    // The disk that holds the files when the first holds none, as d88info says.
+    const other = facts ? facts.other_disk : null;
     if (other) {
       const offer = element('div', {class: 'other-disk'});
-      if (other.words) offer.append(element('p', {}, other.words));
+      offer.append(element('p', {}, other.words));
       const button = say(element('button', {type: 'button'}), (w) => w.otherDisk(other.index));
       button.addEventListener('click', () => {
         button.disabled = true;

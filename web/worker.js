@@ -162,14 +162,8 @@ function summary(json) {
     index: disk.index, name: disk.name, media_name: disk.media_name, size: disk.size,
     tracks: disk.tracks.length,
   }));
-  return {
-    answer: json.answer === undefined ? null : json.answer,
-    not_d88: json.not_d88 === undefined ? null : json.not_d88,
-    other_disk: json.other_disk === undefined ? null : json.other_disk,
-    has_other_disk: json.other_disk !== undefined,
-    disks: disks,
-    plan: json.plan,
-  };
+  return {answer: json.answer, not_d88: json.not_d88, other_disk: json.other_disk, disks: disks,
+          plan: json.plan};
 }
 
 function transferables(result) {
