@@ -208,6 +208,7 @@
       ready = true;
       document.getElementById('images').disabled = false;
       if (pending.size === 0) setStatus((w) => w.ready, false); else showNextStatus();
+      document.body.dataset.readyMs = String(Math.round(performance.now()));
       document.body.dataset.state = 'ready';
       return;
     }
