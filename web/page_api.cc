@@ -33,6 +33,11 @@ EM_JS(void, TakeReportFailure, (int failed, const char* reason), {
   Module.d88cutReportFailure = {failed: failed, reason: UTF8ToString(reason)};
 });
 
+// A report's pieces are gathered up to this many bytes before they go to
+// the worker: the JSON comes in pieces of a few bytes, and each crossing
+// into the worker's JavaScript costs more than the piece.
+constexpr std::size_t kReportChunk = std::size_t{1} << 16;
+
 // The kind of a report as the worker numbers them.
 constexpr ReportKind kReportKinds[] = {ReportKind::kListing, ReportKind::kJson, ReportKind::kSvg};
 
@@ -48,10 +53,18 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int d88web_report(int kind, const char* path) {
   if (kind < 0 || kind > 2) return 0;
   try {
-    const Status status = WriteImageReport(kReportKinds[kind], path, [](const std::string& text) {
-      TakeReportText(text.data(), static_cast<int>(text.size()));
-      return Status();
-    });
+    std::string gathered;
+    const auto handOver = [&gathered] {
+      TakeReportText(gathered.data(), static_cast<int>(gathered.size()));
+      gathered.clear();
+    };
+    const Status status =
+        WriteImageReport(kReportKinds[kind], path, [&gathered, &handOver](const std::string& text) {
+          gathered += text;
+          if (gathered.size() >= kReportChunk) handOver();
+          return Status();
+        });
+    handOver();
     if (status.ok()) return 1;
     TakeReportFailure(static_cast<int>(status.failed), ReasonText(status).c_str());
   } catch (const std::exception& failure) {  // out of memory, in practice
