@@ -100,6 +100,13 @@ PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
   PlannedFileReport report;
   report.name = file.name;
   report.read = ReadPlannedFile(image, file);
+  if (report.read.outcome == ReadOutcome::kComplete ||
+      report.read.outcome == ReadOutcome::kIncomplete) {
+    // The bytes d88cut writes, gathered from the read as it gathers them.
+    unsigned char bytes[kLargestPlannedFile];
+    const int size = GatherPlannedFile(file, bytes, kLargestPlannedFile);
+    if (size >= 0) report.sha256 = Sha256Hex(bytes, static_cast<std::size_t>(size));
+  }
   for (int i = 0; i < std::min(image.RunSectorCount(), kMostSectorsOfAFile); ++i) {
     report.found.push_back(image.RunSectorAt(i));
   }
@@ -107,6 +114,17 @@ PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
   const int count = PlannedSectors(image, file, report.sectors.data(), kMostSectorsOfAFile);
   report.sectors.resize(static_cast<std::size_t>(std::min(count, kMostSectorsOfAFile)));
   return report;
+}
+
+std::string Fingerprint(const PlanReport& plan) {
+  std::string lines;
+  for (const PlannedFileReport& file : plan.files) {
+    if (file.read.outcome == ReadOutcome::kNotCut) continue;
+    if (file.sha256.empty()) return "";  // no digest of it, so none of the set
+    lines += Sha256Line(file);
+  }
+  if (lines.empty()) return "";
+  return Sha256Hex(reinterpret_cast<const unsigned char*>(lines.data()), lines.size());
 }
 
 // What d88cut's plan does with the image: the same selection, the same
@@ -121,6 +139,7 @@ Status InspectPlan(D88Image& image, ImageReport* report) {
     if (file.read.outcome != ReadOutcome::kComplete) file.reason = ExplainShortfall(image, file);
     report->plan.files.push_back(std::move(file));
   }
+  report->plan.fingerprint = Fingerprint(report->plan);
   return HostFailure(image);
 }
 
@@ -162,6 +181,25 @@ std::int64_t BytesAfterDisks(const ImageReport& report) {
 }
 
 }  // namespace
+
+std::string Sha256Line(const PlannedFileReport& file) {
+  return file.sha256 + "  " + file.name + "\n";
+}
+
+std::string Sha256Hex(const unsigned char* bytes, std::size_t size) {
+  Sha256Digest digest;
+  return ComputeSha256(bytes, size, &digest) ? Sha256Hex(digest) : "";
+}
+
+std::string Sha256Hex(const Sha256Digest& digest) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : digest) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
 
 bool HoldsNominalSize(const SectorRecord& record) {
   return record.n <= d88::kMaxSizeCode && record.size == (d88::kSectorLengthBase << record.n);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sha256.h"
 #include "host/status.h"
 #include "image/d88_image.h"
 #include "tool/extraction_plan.h"
@@ -92,12 +93,28 @@ struct PlannedFileReport {
   std::vector<SectorAddress> sectors;  // the sectors its read goes through, in order
   std::vector<RunSector> found;        // the sectors the read found, in order (see RunSectorAt)
   MissingReason reason;                // for read.missing, when the file is not cut whole
+  std::string sha256;  // of the bytes d88cut would write, in lower-case hex; empty when none
 };
 
 struct PlanReport {
   bool cuts;  // false when d88cut turns the image away
   std::vector<PlannedFileReport> files;
+  // The files' fingerprint: the SHA-256 of their lines as sha256sum prints
+  // them ("<hex>  PROG"), in the plan's order, those not cut left out; so
+  // that two dumps that give the same files give the same value. Empty when
+  // no file is cut, or the host could not make a digest.
+  std::string fingerprint;
 };
+
+// A file's line as sha256sum prints it, and reads it back with -c.
+std::string Sha256Line(const PlannedFileReport& file);
+
+// The SHA-256 of bytes in lower-case hex; empty when the host could not
+// make it.
+std::string Sha256Hex(const unsigned char* bytes, std::size_t size);
+
+// A digest in lower-case hex, as sha256sum prints it.
+std::string Sha256Hex(const Sha256Digest& digest);
 
 // The first other disk that holds this program's files, when d88cut would
 // cut nothing from the first.

@@ -21,11 +21,11 @@ constexpr int kIndent = 2;
 // The document's layout, counted up when keys change meaning or go.
 constexpr int kJsonFormatVersion = 2;
 
-// Writes the document's text in order; stops at the first piece the sink
-// turns down.
+// Writes the document's text in order, indented or on one line; stops at
+// the first piece the sink turns down.
 class Writer {
  public:
-  explicit Writer(const TextSink& to) : sink(to), failure() {}
+  Writer(const TextSink& to, bool line) : sink(to), oneLine(line), failure() {}
 
   void Put(const std::string& text) {
     if (failure.ok()) failure = sink(text);
@@ -36,31 +36,38 @@ class Writer {
   bool Failed() const { return !failure.ok(); }
   const Status& Failure() const { return failure; }
 
+  // What starts a line at depth levels of nesting; nothing on one line.
+  std::string NewLine(int depth) const {
+    if (oneLine) return "";
+    return "\n" + std::string(static_cast<std::size_t>(depth * kIndent), ' ');
+  }
+
+  // What stands between a member's name and its value.
+  const char* NameSeparator() const { return oneLine ? ":" : ": "; }
+
+  // A value as the library prints it at depth levels of nesting: its own
+  // lines indented by that depth. Strings never hold a raw line feed, so
+  // every line feed of the text starts a line of the value.
+  void PutValue(const Json& value, int depth) {
+    // A path or name that is no valid UTF-8 gets U+FFFD, not an invalid document.
+    const std::string text =
+        value.dump(oneLine ? -1 : kIndent, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    for (char c : text) {
+      if (c == '\n') {
+        out += NewLine(depth);
+      } else {
+        out += c;
+      }
+    }
+    Put(out);
+  }
+
  private:
   const TextSink& sink;
+  bool oneLine;
   Status failure;
 };
-
-std::string NewLine(int depth) {
-  return "\n" + std::string(static_cast<std::size_t>(depth * kIndent), ' ');
-}
-
-// A value as the library prints it at depth levels of nesting: its own
-// lines indented by that depth. Strings never hold a raw line feed, so
-// every line feed of the text starts a line of the value.
-std::string Nested(const Json& value, int depth) {
-  // A path or name that is no valid UTF-8 gets U+FFFD, not an invalid document.
-  const std::string text = value.dump(kIndent, ' ', false, Json::error_handler_t::replace);
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += NewLine(depth);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // A member of an object: its name, and what writes its value at a depth.
 struct Member {
@@ -69,19 +76,19 @@ struct Member {
 };
 
 Member Value(const char* name, Json value) {
-  return {name,
-          [value = std::move(value)](Writer& out, int depth) { out.Put(Nested(value, depth)); }};
+  return {name, [value = std::move(value)](Writer& out, int depth) { out.PutValue(value, depth); }};
 }
 
 void PutObject(Writer& out, int depth, std::initializer_list<Member> members) {
   out.Put("{");
   bool first = true;
   for (const Member& member : members) {
-    out.Put((first ? "" : ",") + NewLine(depth + 1) + Json(member.name).dump() + ": ");
+    out.Put((first ? "" : ",") + out.NewLine(depth + 1) + Json(member.name).dump() +
+            out.NameSeparator());
     member.write(out, depth + 1);
     first = false;
   }
-  out.Put(NewLine(depth) + "}");
+  out.Put(out.NewLine(depth) + "}");
 }
 
 template <typename Items, typename PutItem>
@@ -89,11 +96,11 @@ void PutArray(Writer& out, int depth, const Items& items, PutItem putItem) {
   bool first = true;
   for (const auto& item : items) {
     if (out.Failed()) return;
-    out.Put((first ? "[" : ",") + NewLine(depth + 1));
+    out.Put((first ? "[" : ",") + out.NewLine(depth + 1));
     putItem(item, depth + 1);
     first = false;
   }
-  out.Put(first ? "[]" : NewLine(depth) + "]");
+  out.Put(first ? "[]" : out.NewLine(depth) + "]");
 }
 
 // The first items of a vector, for PutArray.
@@ -143,7 +150,7 @@ void PutTrack(Writer& out, int depth, const TrackReport& track, std::int64_t fil
              {"records",
               [&listed, fileSize](Writer& o, int d) {
                 PutArray(o, d, listed, [&o, fileSize](const SectorRecord& record, int at) {
-                  o.Put(Nested(RecordJson(record, fileSize), at));
+                  o.PutValue(RecordJson(record, fileSize), at);
                 });
               }},
              Value("unlisted_records", track.records.size() - track.listed),
@@ -211,10 +218,13 @@ Json PlanJson(const ImageReport& report) {
     files.push_back({{"name", file.name},
                      {"outcome", OutcomeWords(file.read.outcome)},
                      {"verdict", VerdictText(file)},
+                     {"sha256", WordsOrNull(file.sha256)},
                      {"missing", missing},
                      {"marked", std::move(marked)}});
   }
-  return {{"media_name", MediaNameJson(report.firstMedia)}, {"files", std::move(files)}};
+  return {{"media_name", MediaNameJson(report.firstMedia)},
+          {"files", std::move(files)},
+          {"fingerprint", WordsOrNull(report.plan.fingerprint)}};
 }
 
 Json OtherDiskJson(const ImageReport& report) {
@@ -226,8 +236,9 @@ Json OtherDiskJson(const ImageReport& report) {
 
 }  // namespace
 
-Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
-  Writer out(sink);
+Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
+                 bool oneLine) {
+  Writer out(sink, oneLine);
   PutObject(out, 0,
             {Value("format_version", kJsonFormatVersion),
              Value("image", report.path),

@@ -168,6 +168,18 @@ std::string TrackLine(const TrackReport& track, const DiskReport& disk, std::int
   return line + "\n";
 }
 
+// The SHA-256 of each file d88cut would write, as sha256sum prints them,
+// so that "sha256sum -c" checks them against the files it wrote; then the
+// files' fingerprint.
+std::string Sha256Lines(const PlanReport& plan) {
+  if (plan.fingerprint.empty()) return "";
+  std::string out = "SHA-256 of the files d88cut writes, for sha256sum -c:\n";
+  for (const PlannedFileReport& file : plan.files) {
+    if (file.read.outcome != ReadOutcome::kNotCut) out += Sha256Line(file);
+  }
+  return out + "Fingerprint of the files, the SHA-256 of those lines: " + plan.fingerprint + "\n";
+}
+
 std::string PlanLines(const ImageReport& report) {
   std::string out = "\n" + AnswerWords(report) + (report.plan.cuts ? ":\n" : ".\n");
   for (const PlannedFileReport& file : report.plan.files) {
@@ -175,7 +187,7 @@ std::string PlanLines(const ImageReport& report) {
   }
   const std::string other = OtherDiskWords(report);
   if (!other.empty()) out += other + ".\n";
-  return out;
+  return out + Sha256Lines(report.plan);
 }
 
 std::string ImageLines(const ImageReport& report) {

@@ -11,7 +11,8 @@ Status WriteImageReport(ReportKind kind, const char* path, const TextSink& sink)
     case ReportKind::kListing:
       return WriteListing(report, tracks, sink);
     case ReportKind::kJson:
-      return WriteJson(report, tracks, sink);
+    case ReportKind::kJsonLine:
+      return WriteJson(report, tracks, sink, kind == ReportKind::kJsonLine);
     case ReportKind::kSvg:
       break;
   }

@@ -32,7 +32,11 @@ Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSi
 // tracks as the document comes to it, so that no track of thousands of
 // records stands whole in memory as text. Returns the first failure, of
 // the sink or of the host, after which nothing more is handed to sink.
-Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
+//
+// With oneLine, the same document is written on one line, as JSON Lines
+// holds one.
+Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
+                 bool oneLine = false);
 
 // The SVG document: a map of each disk, its answer first, then a row per
 // cylinder and a block per record, filled by the record's states, the
@@ -42,8 +46,9 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
 // Returns the first failure, of the sink or of the host.
 Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
 
-// The three forms of the report.
-enum class ReportKind { kListing, kJson, kSvg };
+// The forms of the report: the listing, the JSON document indented or on
+// one line (for JSON Lines, a line an image), the map.
+enum class ReportKind { kListing, kJson, kJsonLine, kSvg };
 
 // Inspects the image at path and hands its report of kind to sink, as one
 // run of d88info writes it. Returns the first failure: kOpen when the image

@@ -172,6 +172,35 @@ std::string Thousands(long long value) {
   return out;
 }
 
+std::size_t DisplayWidth(const std::string& utf8) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t length = Utf8Length(utf8, i);
+    if (length == 0) length = 1;
+    const unsigned long code = CodePoint(utf8, i, length);
+    const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+                      (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+                      (code >= 0xFFE0 && code <= 0xFFE6) || code >= 0x20000;
+    width += wide ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
+
+std::string FailureWords(const Status& status, const std::string& path) {
+  const std::string reason = ReasonText(status).c_str();
+  const std::string where = path.empty() ? "" : " " + Escaped(path, false);
+  switch (status.failed) {
+    case Failed::kOpen:
+      return "cannot open" + where + ": " + reason;
+    case Failed::kStandardOutput:
+      return "cannot write standard output: " + reason;
+    default:
+      return "cannot read" + where + ": " + reason;
+  }
+}
+
 std::string Escaped(const std::string& text, bool quotes) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -335,6 +364,54 @@ std::string PlanFileWords(const PlannedFileReport& file) {
   for (int i = 0; i < file.read.markedCount; ++i) {
     words += std::string("; ") + MarkedSectorWords(file.read.marked[i]).c_str();
   }
+  return words;
+}
+
+namespace {
+
+// "R 5 absent", "R 4 short": a file's first unusable sector, briefly.
+std::string BriefShortfall(const PlannedFileReport& file) {
+  return "R " + Text(file.read.missing.r) + " " + ShortfallKind(file.reason);
+}
+
+}  // namespace
+
+std::string SummaryWords(const ImageReport& report) {
+  std::vector<std::string> parts;
+  const bool notD88 = !NotD88Words(report).empty();
+  if (notD88) parts.push_back("not a D88 image");
+  const int cut = FilesCut(report.plan);
+  if (!report.plan.cuts) {
+    if (!notD88) {
+      if (report.firstMedia < 0) {
+        parts.push_back("nothing to cut: no whole disk");
+      } else if (IsKnownMedia(report.firstMedia)) {
+        parts.push_back("nothing to cut: the first disk is " + MediaName(report.firstMedia));
+      } else {
+        parts.push_back("nothing to cut: the first disk's media byte is " +
+                        MediaText(report.firstMedia));
+      }
+    }
+  } else if (!notD88 || cut > 0) {
+    parts.push_back(Text(cut) + " of " + Text(kPlannedFileCount) + " cut");
+    int marked = 0;
+    for (const PlannedFileReport& file : report.plan.files) {
+      marked += file.read.markedCount;
+      if (file.read.outcome == ReadOutcome::kComplete) continue;
+      parts.push_back(file.name + " " + OutcomeWords(file.read.outcome) + ": " +
+                      BriefShortfall(file));
+    }
+    if (marked > 0)
+      parts.push_back(Text(marked) + (marked == 1 ? " marked sector" : " marked sectors"));
+  }
+  if (report.other.index >= 0) {
+    parts.push_back("disk " + Text(report.other.index) + " holds " +
+                    (report.other.files.size() == static_cast<std::size_t>(kPlannedFileCount)
+                         ? std::string("all ") + kPlannedFilesWord
+                         : Text(report.other.files.size())));
+  }
+  std::string words;
+  for (const std::string& part : parts) words += (words.empty() ? "" : "; ") + part;
   return words;
 }
 

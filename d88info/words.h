@@ -39,6 +39,16 @@ std::string HexByte(unsigned byte, bool upper = true);
 // A count with its thousands grouped: "612,345".
 std::string Thousands(long long value);
 
+// How many columns of a terminal text takes: two for each East Asian wide
+// character, one for any other.
+std::size_t DisplayWidth(const std::string& utf8);
+
+// A failure as d88info tells it: "cannot open PATH: No such file or
+// directory", "cannot read PATH: ...", "cannot write standard output: ...";
+// with an empty path, "cannot open: ...". The path is escaped as the
+// listing shows it.
+std::string FailureWords(const Status& status, const std::string& path);
+
 // Text made safe to show on a terminal, as the listing shows names and
 // paths: each byte of a control character (C0, DEL or C1), of a character
 // that changes how text around it reads or shows nothing (the bidirectional
@@ -87,6 +97,12 @@ std::string VerdictText(const PlannedFileReport& file);
 // The verdict, then each of the file's marked sectors as d88cut names
 // them, joined by "; ".
 std::string PlanFileWords(const PlannedFileReport& file);
+
+// What d88cut would make of the image, in a few words, for a line of a
+// summary: "6 of 6 cut", "5 of 6 cut; PROG not cut: R 5 absent", "6 of 6
+// cut; 2 marked sectors", "nothing to cut: the first disk is 2HD", "not a
+// D88 image".
+std::string SummaryWords(const ImageReport& report);
 
 // Tracks first to last, present but past the end of the file:
 // "tracks 116 to 159 lie past the end of the file (byte 612,345)".

@@ -1,6 +1,6 @@
 // What the page's worker calls in the module: d88info's three reports and
-// d88cut's run, both as the programs make them, and the digest and archive
-// of the files a run leaves. The image and the files lie in the module's
+// d88cut's run, both as the programs make them, and the archive of the
+// files a run leaves. The image and the files lie in the module's
 // file system in memory; the worker puts the image there and takes the
 // files away. Reports go to the worker a piece at a time, as d88info
 // writes them to standard output; d88cut's console lines go to its
@@ -12,26 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "host/status.h"
 #include "image/d88_image.h"
 #include "tool/cut_files.h"
 #include "tool/extraction_plan.h"
 #include "tool/run.h"
-#include "web/sha256.h"
 #include "web/zip_archive.h"
 
 namespace {
 
 // Hands the worker text[0, size) of the report being written.
-EM_JS(void, TakeReportText, (const char* text, int size), {
-  Module.d88cutReportPieces.push(HEAPU8.slice(text, text + size));
-});
+EM_JS(void, TakeReportText, (const char* text, int size),
+      { Module.d88cutReportPieces.push(HEAPU8.slice(text, text + size)); });
 
 // Tells the worker why a report stopped: what failed, and the system's words.
-EM_JS(void, TakeReportFailure, (int failed, const char* reason), {
-  Module.d88cutReportFailure = {failed: failed, reason: UTF8ToString(reason)};
-});
+EM_JS(void, TakeReportFailure, (int failed, const char* reason),
+      { Module.d88cutReportFailure = {failed : failed, reason : UTF8ToString(reason)}; });
 
 // A report's pieces are gathered up to this many bytes before they go to
 // the worker: the JSON comes in pieces of a few bytes, and each crossing
@@ -88,10 +86,17 @@ EMSCRIPTEN_KEEPALIVE int d88web_cut(const char* path, int disk) {
   return RunExtractionPlan(image, path);
 }
 
-// Writes the 32 bytes of data[0, size)'s SHA-256 to digest.
-EMSCRIPTEN_KEEPALIVE void d88web_sha256(const std::uint8_t* data, int size, std::uint8_t* digest) {
-  const Sha256Digest sum = Sha256(data, static_cast<std::size_t>(size));
-  for (std::size_t i = 0; i < sum.size(); ++i) digest[i] = sum[i];
+// Inspects the image at path as every report does, and keeps nothing: what
+// the worker runs to learn which digests the reports will ask it for (see
+// host/sha256_web.cc). Returns 1 when the image could be read.
+EMSCRIPTEN_KEEPALIVE int d88web_inspect(const char* path) {
+  try {
+    D88Image image;
+    ImageReport report{};
+    return InspectImage(image, path, &report).ok() ? 1 : 0;
+  } catch (const std::exception&) {  // out of memory, in practice
+    return 0;
+  }
 }
 
 // Adds a member to the archive being made. Returns 1, or 0 when it does not fit.

@@ -3,6 +3,7 @@
 // image never stops the page from answering. It gets the image's bytes from
 // the page and gives back the reports, d88cut's console bytes and exit
 // status, and each file d88cut left with its SHA-256, and the .zip of them.
+// It is also the module's host of SHA-256, with the browser's Web Crypto.
 'use strict';
 
 // The split site loads the module from where the page came (the page says
@@ -26,8 +27,57 @@ function takeConsoleByte(stream, byte) {
   }
 }
 
+// The digests made for the image in hand, by its bytes: the module asks
+// for them as it runs, and Web Crypto makes them only when waited for.
+const digests = new Map();
+let digestsWanted = [];
+
+function digestKey(bytes) {
+  let key = '';
+  for (let at = 0; at < bytes.length; at += 8192) {
+    key += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
+  }
+  return key;
+}
+
+// The module's SHA-256 (see host/sha256_web.cc): a digest made before, or
+// none, and then the bytes are noted for the next round.
+function digestFor(bytes) {
+  const sum = digests.get(digestKey(bytes));
+  if (!sum) digestsWanted.push(bytes.slice());
+  return sum || null;
+}
+
+async function sha256(bytes) {
+  const key = digestKey(bytes);
+  if (!digests.has(key)) {
+    digests.set(key, new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)));
+  }
+  return digests.get(key);
+}
+
+function hex(bytes) {
+  return Array.from(bytes, (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// Makes every digest d88info will ask of the image at path before its
+// reports ask: the module inspects the image, the digests it lacked are
+// made, and again, since the files' fingerprint is a digest of their
+// digests. Without Web Crypto (a page served with no secure context) the
+// reports go without.
+async function settleDigests(module, path) {
+  if (!(self.crypto && self.crypto.subtle)) return;
+  for (let round = 0; round < 4; ++round) {
+    digestsWanted = [];
+    withString(module, path, (pointer) => module._d88web_inspect(pointer));
+    if (digestsWanted.length === 0) return;
+    for (const bytes of digestsWanted) await sha256(bytes);
+  }
+}
+
 function loadModule(wasmBinary) {
   const settings = {
+    d88cutSha256: digestFor,
     preRun: [(module) => {
       module.FS.init(null, (byte) => takeConsoleByte(1, byte), (byte) => takeConsoleByte(2, byte));
     }],
@@ -85,17 +135,6 @@ function copyIn(module, bytes) {
   return pointer;
 }
 
-function sha256(module, bytes) {
-  const data = copyIn(module, bytes);
-  const digest = module._malloc(32);
-  module._d88web_sha256(data, bytes.length, digest);
-  const sum = Array.from(module.HEAPU8.subarray(digest, digest + 32),
-                         (byte) => byte.toString(16).padStart(2, '0')).join('');
-  module._free(digest);
-  module._free(data);
-  return sum;
-}
-
 function zip(module, files, time) {
   for (const file of files) {
     const data = copyIn(module, file.bytes);
@@ -132,7 +171,7 @@ function clearRun(module, dir) {
 
 // d88cut's run on disk `disk`, in a directory of its own: its console, its
 // exit status, and the files it left there.
-function cut(module, image, disk) {
+async function cut(module, image, disk) {
   const dir = freshRun(module, image);
   const imageNode = module.FS.stat(image.name).ino;
   // d88cut takes these two names for its options; ./ makes them a path.
@@ -146,11 +185,14 @@ function cut(module, image, disk) {
     // The image itself, unless a file d88cut cut has taken its name.
     if (entry === image.name && module.FS.stat(entry).ino === imageNode) continue;
     const bytes = module.FS.readFile(entry);
-    files.push({name: entry, bytes: bytes, size: bytes.length, sha256: sha256(module, bytes)});
+    files.push({name: entry, bytes: bytes, size: bytes.length, sha256: null});
   }
   const archive = files.length > 0 ? zip(module, files, new Date()) : null;
-  const ms = performance.now() - started;
   clearRun(module, dir);
+  if (self.crypto && self.crypto.subtle) {
+    for (const file of files) file.sha256 = hex(await sha256(file.bytes));
+  }
+  const ms = performance.now() - started;
   const lines = console_;
   console_ = [];
   return {disk: disk, exitCode: exitCode, console: lines, files: files, zip: archive, ms: ms};
@@ -178,11 +220,13 @@ function transferables(result) {
   return list;
 }
 
-function inspect(module, id, name, bytes) {
+async function inspect(module, id, name, bytes) {
   const image = {name: fileName(name), bytes: bytes};
   images.set(id, image);
+  digests.clear();
   const started = performance.now();
   const dir = freshRun(module, image);
+  await settleDigests(module, image.name);
   const reports = {};
   kReportNames.forEach((kind, index) => {
     reports[kind] = report(module, index, image.name);
@@ -193,7 +237,7 @@ function inspect(module, id, name, bytes) {
   if (!reports.json.failure) facts = summary(JSON.parse(new TextDecoder().decode(reports.json.bytes)));
   const result = {
     type: 'image', id: id, name: image.name, reports: reports, facts: facts,
-    cuts: [cut(module, image, 0)],
+    cuts: [await cut(module, image, 0)],
   };
   result.ms = {reports: reportsMs, all: performance.now() - started};
   return result;
@@ -201,6 +245,23 @@ function inspect(module, id, name, bytes) {
 
 function answer(message, result) {
   self.postMessage(result, transferables(result));
+}
+
+// One message at a time: a run waits on Web Crypto, and the next must not
+// start in the module's file system meanwhile.
+let queue = Promise.resolve();
+
+async function handle(module, message) {
+  try {
+    if (message.type === 'image') {
+      answer(message, await inspect(module, message.id, message.name, new Uint8Array(message.bytes)));
+    } else if (message.type === 'cut') {
+      const run = await cut(module, images.get(message.id), message.disk);
+      answer(message, {type: 'image', id: message.id, reports: null, cuts: [run]});
+    }
+  } catch (failure) {
+    self.postMessage({type: 'error', id: message.id, words: String(failure && failure.message || failure)});
+  }
 }
 
 self.onmessage = (event) => {
@@ -211,16 +272,5 @@ self.onmessage = (event) => {
                        (failure) => self.postMessage({type: 'failed', words: String(failure)}));
     return;
   }
-  modulePromise.then((module) => {
-    try {
-      if (message.type === 'image') {
-        answer(message, inspect(module, message.id, message.name, new Uint8Array(message.bytes)));
-      } else if (message.type === 'cut') {
-        const run = cut(module, images.get(message.id), message.disk);
-        answer(message, {type: 'image', id: message.id, reports: null, cuts: [run]});
-      }
-    } catch (failure) {
-      self.postMessage({type: 'error', id: message.id, words: String(failure && failure.message || failure)});
-    }
-  });
+  queue = queue.then(() => modulePromise).then((module) => handle(module, message));
 };

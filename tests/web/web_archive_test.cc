@@ -1,53 +1,15 @@
-// The page's SHA-256 and .zip, natively: the digest against the standard's
-// own examples and lengths around a block's edges, the archive read back
-// field by field. The browser tests then hand the page's archives and
-// digests to independent readers (Python's zipfile and hashlib, unzip -t).
+// The page's .zip, natively: the archive read back field by field. The
+// browser tests then hand the page's archives to independent readers
+// (Python's zipfile, unzip -t).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "web/sha256.h"
 #include "web/zip_archive.h"
 
 namespace {
-
-std::string Hex(const Sha256Digest& digest) {
-  std::string hex;
-  char two[3];
-  for (std::uint8_t byte : digest) {
-    std::snprintf(two, sizeof two, "%02x", byte);
-    hex += two;
-  }
-  return hex;
-}
-
-std::string Sha256Of(const std::string& text) {
-  return Hex(Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-TEST(Sha256Test, GivesTheDigestsOfKnownMessages) {
-  struct Case {
-    const char* what;
-    std::string message;
-    const char* digest;
-  };
-  const Case cases[] = {
-      {"the empty message", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {"one block", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      {"the length no longer fits the first block (56 bytes)",
-       "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {"a million bytes", std::string(1000000, 'a'),
-       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-      {"exactly one block (64 bytes)", std::string(64, 'a'),
-       "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
-      {"one byte short of the length's room (55 bytes)", std::string(55, 'a'),
-       "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Sha256Of(c.message), c.digest) << c.what;
-}
 
 std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |

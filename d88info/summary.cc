@@ -1,0 +1,121 @@
+#include "d88info/summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "d88info/words.h"
+#include "host/input_file.h"
+#include "host/sha256.h"
+#include "tool/plan_words.h"
+
+namespace {
+
+// The SHA-256 of the whole file at path, in lower-case hex, or empty when
+// it cannot be read to its end.
+std::string FileSha256(const std::string& path) {
+  static char streamBuffer[64 * 1024];
+  std::FILE* file = OpenFileForReading(path.c_str(), streamBuffer, sizeof streamBuffer);
+  if (file == nullptr) return "";
+  Sha256 sha;
+  unsigned char chunk[16 * 1024];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) sha.Add(chunk, got);
+  const bool whole = std::ferror(file) == 0;
+  (void)std::fclose(file);  // read only: nothing to lose
+  Sha256Digest digest;
+  if (!whole || !sha.Finish(&digest)) return "";
+  return Sha256Hex(digest);
+}
+
+std::string PadTo(std::string text, std::size_t width) {
+  const std::size_t shown = DisplayWidth(text);
+  return shown < width ? text + std::string(width - shown, ' ') : text;
+}
+
+}  // namespace
+
+SummaryRow Summary::Add(const std::string& path, Status* status) {
+  SummaryRow row;
+  row.path = path;
+  ImageReport report{};
+  {
+    D88Image image;
+    *status = InspectImage(image, path.c_str(), &report);
+  }
+  if (!status->ok()) {
+    row.error = FailureWords(*status, path);
+    row.answer = FailureWords(*status, "");
+    return row;
+  }
+  row.answer = SummaryWords(report);
+  row.filesCut = FilesCut(report.plan);
+  for (const PlannedFileReport& file : report.plan.files) {
+    row.files.push_back({file.name, file.read.outcome, file.sha256});
+  }
+  row.fingerprint = report.plan.fingerprint;
+  row.fileSha256 = FileSha256(path);
+  if (!row.fileSha256.empty()) {
+    const auto [first, added] = byFileSha256.emplace(row.fileSha256, path);
+    if (!added) row.sameFileAs = first->second;
+  }
+  if (!row.fingerprint.empty()) {
+    const auto [first, added] = byFingerprint.emplace(row.fingerprint, path);
+    if (!added) row.sameFilesAs = first->second;
+  }
+  return row;
+}
+
+void Summary::Keep(const SummaryRow& row) {
+  std::string same;
+  // The same file gives the same files: that is said once.
+  if (!row.sameFileAs.empty()) {
+    same = "same file as " + Escaped(row.sameFileAs, false);
+  } else if (!row.sameFilesAs.empty()) {
+    same = "same files as " + Escaped(row.sameFilesAs, false);
+  }
+  lines.push_back({Escaped(row.path, false), row.answer,
+                   row.fingerprint.empty() ? "-" : row.fingerprint, same});
+}
+
+std::string Summary::Text() const {
+  std::size_t pathWidth = 0, answerWidth = 0, fingerprintWidth = 0;
+  for (const Line& line : lines) {
+    pathWidth = std::max(pathWidth, DisplayWidth(line.path));
+    answerWidth = std::max(answerWidth, DisplayWidth(line.answer));
+    fingerprintWidth = std::max(fingerprintWidth, line.fingerprint.size());
+  }
+  std::string out;
+  for (const Line& line : lines) {
+    std::string text = PadTo(line.path, pathWidth) + "  " + PadTo(line.answer, answerWidth) + "  " +
+                       PadTo(line.fingerprint, fingerprintWidth);
+    if (!line.same.empty()) text += "  " + line.same;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out += text + "\n";
+  }
+  return out;
+}
+
+std::string SummaryJsonLine(const SummaryRow& row) {
+  using Json = nlohmann::ordered_json;
+  const auto wordsOrNull = [](const std::string& words) {
+    return words.empty() ? Json(nullptr) : Json(words);
+  };
+  Json files = Json::array();
+  for (const SummaryFile& file : row.files) {
+    files.push_back(Json{{"name", file.name},
+                         {"outcome", OutcomeWords(file.outcome)},
+                         {"sha256", wordsOrNull(file.sha256)}});
+  }
+  const Json line = {{"image", row.path},
+                     {"answer", row.answer},
+                     {"files_cut", row.filesCut},
+                     {"files", std::move(files)},
+                     {"fingerprint", wordsOrNull(row.fingerprint)},
+                     {"file_sha256", wordsOrNull(row.fileSha256)},
+                     {"same_files_as", wordsOrNull(row.sameFilesAs)},
+                     {"same_file_as", wordsOrNull(row.sameFileAs)},
+                     {"error", wordsOrNull(row.error)}};
+  // A path or name that is no valid UTF-8 gets U+FFFD, not an invalid line.
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}

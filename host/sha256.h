@@ -1,0 +1,37 @@
+// SHA-256 from the host's own cryptography: nettle on POSIX hosts, the
+// system's CNG on Windows, Web Crypto in a page, so that no digest of the
+// tools' own making stands behind a fingerprint.
+#ifndef D88CUT_HOST_SHA256_H_
+#define D88CUT_HOST_SHA256_H_
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+constexpr std::size_t kSha256Bytes = 32;
+using Sha256Digest = std::array<unsigned char, kSha256Bytes>;
+
+// A digest being made: bytes added in order, then finished, once.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  void Add(const unsigned char* data, std::size_t size);
+
+  // Puts the digest of every byte added in *digest. Returns false when the
+  // host could not make it (no such service, or it failed).
+  bool Finish(Sha256Digest* digest);
+
+ private:
+  struct State;  // the family's own
+  std::unique_ptr<State> state;
+};
+
+// The digest of data[0, size), in *digest. Returns false when the host
+// could not make it.
+bool ComputeSha256(const unsigned char* data, std::size_t size, Sha256Digest* digest);
+
+#endif  // D88CUT_HOST_SHA256_H_
