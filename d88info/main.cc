@@ -1,7 +1,5 @@
 // d88info: shows what a D88 image holds, as d88cut's reader sees it, and
 // what d88cut would cut from it, without writing anything.
-#include <cerrno>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "d88info/report.h"
 #include "d88info/words.h"
 #include "host/entry.h"
+#include "host/report_stream.h"
 #include "host/status.h"
 
 namespace {
@@ -36,13 +35,14 @@ constexpr char kHelp[] =
 
 // The one place where d88info's own lines on standard error are made.
 int Fail(const std::string& words) {
-  (void)std::fputs(("d88info: " + words + "\n").c_str(), stderr);
+  const std::string line = "d88info: " + words + "\n";
+  SayOnStandardError(line.data(), line.size());
   return 1;
 }
 
 int Usage(const std::string& why = "") {
   if (!why.empty()) (void)Fail(why);
-  (void)std::fputs(kUsage, stderr);
+  SayOnStandardError(kUsage, sizeof kUsage - 1);
   return 1;
 }
 
@@ -61,25 +61,16 @@ std::string Describe(const Status& status, const std::string& rawPath) {
   }
 }
 
-Status Put(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return Status();
-  return ErrnoFailure(Failed::kStandardOutput, errno);
-}
+Status Put(const std::string& text) { return WriteReport(text.data(), text.size()); }
 
-// Everything written has reached standard output, which is closed: a close
-// that fails may have lost what was written before it.
-Status CloseStandardOutput() {
-  if (std::fflush(stdout) != 0 || std::fclose(stdout) != 0) {
-    return ErrnoFailure(Failed::kStandardOutput, errno);
-  }
-  return Status();
-}
-
-// Exit 0 when what was written, standard output closed, is there; else 1
-// with why.
+// Exit 0 when the report was written whole and standard output closed;
+// else 1, with the report's own failure said first and a failure of
+// standard output as it closed said too.
 int Finish(const Status& written, const std::string& path) {
-  const Status status = written.ok() ? CloseStandardOutput() : written;
-  return status.ok() ? 0 : Fail(Describe(status, path));
+  const Status closed = FinishReport();
+  if (!written.ok()) (void)Fail(Describe(written, path));
+  if (!closed.ok() && written.failed != Failed::kStandardOutput) (void)Fail(Describe(closed, path));
+  return written.ok() && closed.ok() ? 0 : 1;
 }
 
 struct Arguments {

@@ -2,7 +2,8 @@
 // standard error descriptors, each line in one write where it fits, so that
 // a line is never held back in a buffer where its failure could not be told
 // from a success. On Windows the descriptors stay in text mode, which ends
-// each line in CR LF, as Windows programs' lines end.
+// each line in CR LF, as Windows programs' lines end. (d88info's report is
+// buffered on its way there: see host/report_stream.h.)
 #ifndef D88CUT_HOST_CONSOLE_H_
 #define D88CUT_HOST_CONSOLE_H_
 
@@ -17,5 +18,8 @@ Status WriteStandardOutput(const char* bytes, std::size_t size);
 // Writes all of bytes to standard error. Standard error is where failures
 // are told; when it fails too, there is nowhere left to tell it.
 void WriteStandardError(const char* bytes, std::size_t size);
+
+// Closes standard output. Returns the failure of kStandardOutput, if any.
+Status CloseStandardOutput();
 
 #endif  // D88CUT_HOST_CONSOLE_H_

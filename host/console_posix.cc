@@ -29,3 +29,7 @@ Status WriteStandardOutput(const char* bytes, std::size_t size) {
 void WriteStandardError(const char* bytes, std::size_t size) {
   (void)WriteAllTo(STDERR_FILENO, bytes, size);
 }
+
+Status CloseStandardOutput() {
+  return close(STDOUT_FILENO) == 0 ? Status() : ErrnoFailure(Failed::kStandardOutput, errno);
+}

@@ -32,3 +32,7 @@ Status WriteStandardOutput(const char* bytes, std::size_t size) {
 void WriteStandardError(const char* bytes, std::size_t size) {
   (void)WriteAllTo(kStandardError, bytes, size);
 }
+
+Status CloseStandardOutput() {
+  return _close(kStandardOutput) == 0 ? Status() : ErrnoFailure(Failed::kStandardOutput, errno);
+}
