@@ -400,6 +400,16 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
           << "the read failed while the tracks were written";
       EXPECT_LT(run.out.size(), clean.out.size());
     }
+
+    // What the report had written comes out before the message, so that on
+    // one terminal the message comes last, where the report stopped.
+    fixture::RunOptions together;
+    together.errorToOutput = true;
+    const fixture::ToolRun both = RunUnderStrace(
+        {"-o", "/dev/null", "-e", "inject=read:error=EIO:when=" + std::to_string(lastRead) + "+"},
+        command, work, together);
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_TRUE(both.out == run.out + run.err) << "the message is not where the report stopped";
   }
 }
 

@@ -121,7 +121,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
     const int out = open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0 ||
+    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 ||
+        dup2(options.errorToOutput ? out : err, 2) < 0 || dup2(in, 0) < 0 ||
         chdir(cwd.c_str()) != 0) {
       _exit(126);
     }

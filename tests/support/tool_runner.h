@@ -62,6 +62,8 @@ struct RunOptions {
   std::optional<long> fileSizeLimit;  // bytes a file written by the tool may reach
   std::optional<unsigned> umask;      // the tool's file mode creation mask
   std::string standardOutput;         // a file to write standard output to instead
+  bool errorToOutput = false;         // standard error on standard output's descriptor, as
+                                      // 2>&1 puts it: out holds both, in the order written
   std::vector<std::string> wrapper;   // a command that runs the tool (strace, say)
   std::vector<int> ignoredSignals;    // signals the tool starts with ignored, as under nohup
   bool hostProgram = false;           // a program of this host (xmllint, say): never launched
