@@ -5,7 +5,11 @@
 #ifndef D88CUT_HOST_ENTRY_H_
 #define D88CUT_HOST_ENTRY_H_
 
-// Each program defines its own; argv[argc] is null.
+// Each program defines its own; argv[argc] is null. On Windows, when the
+// console was made for the program alone (it was started from Explorer,
+// not from a prompt), the entry waits for Enter after ProgramMain returns,
+// saying so in a line of its own on the console, so that the window does
+// not close before what the program said can be read.
 int ProgramMain(int argc, const char* const argv[]);
 
 // Makes a console on standard output show UTF-8 text as text, until the
