@@ -76,7 +76,8 @@ void WaitForEnter() {
 }  // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
-  // Asked before the program runs: the console was made for it or not.
+  // Asked first: whatever attaches to the console later (a debugger, say)
+  // does not make it a shell's.
   const bool waitsAtTheEnd = HasAConsoleOfItsOwn();
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(argv[i]));
