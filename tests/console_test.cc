@@ -20,12 +20,7 @@ namespace {
 using fixture::Bytes;
 using fixture::Edition;
 
-// The d88info under test: D88INFO_TOOL when set (a Windows build), else
-// the one this build made.
-std::string InfoPath() {
-  const char* path = std::getenv("D88INFO_TOOL");
-  return path != nullptr ? path : D88INFO_BUILT;
-}
+std::string InfoPath() { return fixture::InfoPath(D88INFO_BUILT); }
 
 // A 2DD disk on which d88cut says something of nearly every file, on one
 // stream or the other: PROG is cut and holds a sector with a data CRC
@@ -51,18 +46,9 @@ constexpr char kMixedDiskSays[] =
     "d88cut: MUS03 incomplete: track 116, sector C 29, H 0, R 1 is missing or short; zero bytes "
     "stand for what could not be read\n";
 
-// A full 2DD disk of 160 tracks of 16 sectors, whose reports run to many
-// times the size of d88info's buffer.
-Bytes FullDisk() {
-  fixture::Disk disk = fixture::EmptyDisk(0x10, "FULL 2DD");
-  for (int t = 0; t < 160; ++t) {
-    for (int r = 1; r <= 16; ++r) {
-      disk.tracks[t].push_back(
-          fixture::MakeSector(t / 2, t % 2, r, 1, 256, static_cast<std::uint32_t>(t * 16 + r)));
-    }
-  }
-  return fixture::BuildDisk(disk);
-}
+// A full 2DD disk, whose reports run to many times the size of d88info's
+// buffer.
+Bytes FullDisk() { return fixture::BuildDisk(fixture::Full2ddDisk()); }
 
 // A POSIX shell's quoting of word.
 std::string Quoted(const std::string& word) {

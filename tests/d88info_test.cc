@@ -26,12 +26,7 @@ using fixture::Disk;
 using fixture::Edition;
 using nlohmann::json;
 
-// The d88info under test: D88INFO_TOOL when set (a Windows build, say),
-// else the one this build made.
-std::string InfoPath() {
-  const char* path = std::getenv("D88INFO_TOOL");
-  return path != nullptr ? path : D88INFO_BUILT;
-}
+std::string InfoPath() { return fixture::InfoPath(D88INFO_BUILT); }
 
 class D88infoTest : public ::testing::Test {
  protected:
@@ -923,18 +918,6 @@ TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
 
 // --- The SVG map ------------------------------------------------------------------------
 
-// A full 2DD disk of another format: 160 tracks of 16 sectors of 256 bytes.
-Disk Full2ddDisk() {
-  Disk disk = EmptyDisk(0x10, "FULL 2DD");
-  for (int t = 0; t < 160; ++t) {
-    for (int r = 1; r <= 16; ++r) {
-      disk.tracks[t].push_back(
-          fixture::MakeSector(t / 2, t % 2, r, 1, 256, static_cast<std::uint32_t>(t * 16 + r)));
-    }
-  }
-  return disk;
-}
-
 // A disk whose name is as hostile as a name can be: control bytes, a quote,
 // markup and bytes that decode to nothing.
 Disk HostileNameDisk() {
@@ -1170,7 +1153,7 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
 }
 
 TEST_F(D88infoSvgTest, AFull2ddDiskMapsInUnderOneMebibyteAndEveryRecordHasAHoverTitle) {
-  const std::filesystem::path svg = MapOf(fixture::BuildDisk(Full2ddDisk()));
+  const std::filesystem::path svg = MapOf(fixture::BuildDisk(fixture::Full2ddDisk()));
   EXPECT_LT(std::filesystem::file_size(svg), 1u << 20);
   EXPECT_EQ(XPath(svg, Count(Classed("record"))), "2560");
   EXPECT_EQ(XPath(svg, Count(Classed("record") + "/*[local-name()='title']")), "2560");

@@ -31,6 +31,17 @@ Disk EmptyDisk(std::uint8_t media, const std::string& name) {
   return disk;
 }
 
+Disk Full2ddDisk() {
+  Disk disk = EmptyDisk(0x10, "FULL 2DD");
+  for (int t = 0; t < 160; ++t) {
+    for (int r = 1; r <= 16; ++r) {
+      disk.tracks[t].push_back(
+          MakeSector(t / 2, t % 2, r, 1, 256, static_cast<std::uint32_t>(t * 16 + r)));
+    }
+  }
+  return disk;
+}
+
 Disk WideTrackDisk(int records) {
   Disk disk;
   disk.name = "WIDE TRACKS";

@@ -38,6 +38,10 @@ Disk LayoutDisk(Edition edition);
 // A disk of media type media (0x00 2D, 0x10 2DD, ...) with no track at all.
 Disk EmptyDisk(std::uint8_t media, const std::string& name = "");
 
+// A full 2DD disk of another format: 160 tracks of 16 sectors of 256 bytes,
+// none of them where the plan looks.
+Disk Full2ddDisk();
+
 // The sector R of a layout track in disk, or null.
 Sector* FindSector(Disk& disk, const LayoutTrack& track, Edition edition, int r);
 

@@ -86,14 +86,20 @@ void WorkArea::ClearWork() const {
 
 std::string ToolPath() { return Environment("D88CUT_TOOL"); }
 
-std::string ToolNameAsInvoked() {
-  std::string name = ToolPath();
-  if (!ToolIsWindowsBuild()) return name;
-  // Wine maps the host's root to drive Z:.
-  for (char& c : name) {
+std::string ToolNameAsInvoked() { return AsTheToolSeesIt(ToolPath()); }
+
+std::string AsTheToolSeesIt(const std::string& path) {
+  if (!ToolIsWindowsBuild()) return path;
+  std::string dos = path;
+  for (char& c : dos) {
     if (c == '/') c = '\\';
   }
-  return "Z:" + name;
+  return "Z:" + dos;
+}
+
+std::string InfoPath(const std::string& built) {
+  const std::string tested = Environment("D88INFO_TOOL");
+  return tested.empty() ? built : tested;
 }
 
 bool ToolIsWindowsBuild() { return Environment("D88CUT_CONSOLE_CRLF") == "1"; }

@@ -82,6 +82,14 @@ std::string ToolPath();
 // build under Wine the DOS form Wine gives that path.
 std::string ToolNameAsInvoked();
 
+// A path of this host as the tool sees it: itself, or on a Windows build
+// under Wine its DOS form on drive Z:, the host's root.
+std::string AsTheToolSeesIt(const std::string& path);
+
+// The d88info under test: D88INFO_TOOL when set (a Windows build, say),
+// else built, the one this build made.
+std::string InfoPath(const std::string& built);
+
 // True when the tool is a Windows build run through a launcher.
 bool ToolIsWindowsBuild();
 

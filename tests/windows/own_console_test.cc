@@ -23,22 +23,13 @@ std::string Environment(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-// A path of this host as the Windows build under Wine sees it: drive Z:
-// is the host's root.
-std::string WindowsPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return "Z:" + path;
-}
-
 constexpr char kPauseLine[] = "Press Enter to close this window.\n";
 
 TEST(OwnConsoleTest, WaitsForEnterOnlyOnAConsoleMadeForItAlone) {
   const fixture::WorkArea area;
   area.PutImage(fixture::BuildDisk(fixture::LayoutDisk(fixture::Edition::k2DD)));
   const std::string cut = fixture::ToolNameAsInvoked();
-  const std::string info = WindowsPath(Environment("D88INFO_TOOL"));
+  const std::string info = fixture::AsTheToolSeesIt(Environment("D88INFO_TOOL"));
   const std::string cutting = "cutting ... PROG\ncutting ... DATA\ncutting ... MUS00\n"
                               "cutting ... MUS01\ncutting ... MUS02\ncutting ... MUS03\n";
   const struct {
