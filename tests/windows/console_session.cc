@@ -11,18 +11,22 @@
 // Gives the program kSettleMilliseconds to end by itself. One that does
 // prints "ended by itself, exit N". One still running then is taken to
 // wait: this program attaches to its console (only now, so that the
-// program counted itself alone there when it started), prints the
-// console's text, row by row without trailing blanks, then "waiting",
-// presses Enter on the console and prints "ended after Enter, exit N".
+// program counted itself alone there when it started), waits for the
+// line the programs wait with to show, prints the console's text, row by
+// row without trailing blanks, then "waiting", presses Enter on the
+// console and prints "ended after Enter, exit N".
 // Exits 0 when all that could be done, else 2 with why on standard error.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr DWORD kSettleMilliseconds = 5000;
 constexpr DWORD kEndMilliseconds = 20000;
+constexpr wchar_t kWaitingLine[] = L"Press Enter to close this window.";
 
 HANDLE standardOutput = INVALID_HANDLE_VALUE;
 
@@ -55,23 +59,39 @@ HANDLE OpenConsole(const wchar_t* name) {
                      nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-// The rows of the console's screen buffer down to the cursor's.
-bool PrintScreen() {
+// The rows of the console's screen buffer down to the cursor's, each
+// without its trailing blanks, into *rows. Returns false when the console
+// cannot be read.
+bool ReadScreen(std::vector<std::wstring>* rows) {
   const HANDLE screen = OpenConsole(L"CONOUT$");
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) return false;
-  for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+  rows->clear();
+  bool read = true;
+  for (SHORT row = 0; read && row <= info.dwCursorPosition.Y; ++row) {
     std::wstring text(static_cast<std::size_t>(info.dwSize.X), L' ');
-    DWORD read = 0;
-    if (!ReadConsoleOutputCharacterW(screen, &text[0], static_cast<DWORD>(info.dwSize.X),
-                                     COORD{0, row}, &read)) {
-      return false;
-    }
-    text.resize(read);
+    DWORD count = 0;
+    read = ReadConsoleOutputCharacterW(screen, &text[0], static_cast<DWORD>(info.dwSize.X),
+                                       COORD{0, row}, &count) != 0;
+    text.resize(count);
     while (!text.empty() && text.back() == L' ') text.pop_back();
-    Print(Utf8(text) + "\n");
+    rows->push_back(text);
   }
   (void)CloseHandle(screen);
+  return read;
+}
+
+// Reads the screen until a row holds the line the programs wait with, for
+// kEndMilliseconds at most, and prints it. Returns false when the console
+// cannot be read.
+bool PrintScreenOnceWaiting() {
+  std::vector<std::wstring> rows;
+  for (DWORD waited = 0; waited < kEndMilliseconds; waited += 100) {
+    if (!ReadScreen(&rows)) return false;
+    if (std::find(rows.begin(), rows.end(), kWaitingLine) != rows.end()) break;
+    Sleep(100);
+  }
+  for (const std::wstring& row : rows) Print(Utf8(row) + "\n");
   return true;
 }
 
@@ -128,7 +148,7 @@ int wmain(int argc, wchar_t* argv[]) {
   }
   (void)FreeConsole();
   if (!AttachConsole(started.dwProcessId)) return Fail("cannot attach to its console");
-  if (!PrintScreen()) return Fail("cannot read its console");
+  if (!PrintScreenOnceWaiting()) return Fail("cannot read its console");
   Print("waiting\n");
   if (!PressEnter()) return Fail("cannot press Enter on its console");
   if (WaitForSingleObject(started.hProcess, kEndMilliseconds) != WAIT_OBJECT_0) {
