@@ -258,3 +258,8 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
   out.Put("\n");
   return out.Failure();
 }
+
+std::string ImageFailureJsonLine(const std::string& path, const std::string& error) {
+  const Json line = {{"format_version", kJsonFormatVersion}, {"image", path}, {"error", error}};
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}

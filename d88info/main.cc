@@ -6,6 +6,7 @@
 
 #include "d88info/inspection.h"
 #include "d88info/report.h"
+#include "d88info/summary.h"
 #include "d88info/words.h"
 #include "host/entry.h"
 #include "host/report_stream.h"
@@ -13,25 +14,32 @@
 
 namespace {
 
-constexpr char kUsage[] = "Usage: d88info [--json | --svg] [--] IMAGE\n";
+constexpr char kUsage[] =
+    "Usage: d88info [--json] [--summary] [--] IMAGE...\n"
+    "       d88info --svg [--] IMAGE\n";
 
 constexpr char kHelp[] =
-    "Usage: d88info [--json | --svg] [--] IMAGE\n"
+    "Usage: d88info [--json] [--summary] [--] IMAGE...\n"
+    "       d88info --svg [--] IMAGE\n"
     "\n"
-    "Shows what the D88 (or D77) floppy image IMAGE holds, as d88cut reads it:\n"
+    "Shows what the D88 (or D77) floppy images hold, as d88cut reads them:\n"
     "every disk with its name, media type and size, every track with its\n"
     "records (C, H, R, N, sector count and data size), what stands out about\n"
-    "them, and what d88cut would cut from the first disk. Writes nothing.\n"
+    "them, and what d88cut would cut from the first disk, with the SHA-256 of\n"
+    "each file. Writes nothing. Several images are reported one after the other.\n"
     "\n"
-    "  --json      one JSON document instead of the listing\n"
+    "  --json      JSON instead of the listing: one document, or for several\n"
+    "              images one document a line (JSON Lines)\n"
+    "  --summary   one line an image: what d88cut would cut, the files'\n"
+    "              fingerprint, and which images give the same files\n"
     "  --svg       one SVG picture instead: a map of each disk, track by track\n"
-    "  --          what follows is IMAGE, even when it starts with a dash\n"
+    "  --          what follows are IMAGEs, even when they start with a dash\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "\n"
-    "Exit status: 0 when the image was read, whatever it holds; 1 for wrong\n"
-    "arguments, or an image that cannot be opened or read, or a report that\n"
-    "cannot be written.\n";
+    "Exit status: 0 when every image was read, whatever it holds; 1 for wrong\n"
+    "arguments, an image that cannot be opened or read (the others are still\n"
+    "reported), or a report that cannot be written.\n";
 
 // The one place where d88info's own lines on standard error are made.
 int Fail(const std::string& words) {
@@ -48,17 +56,8 @@ int Usage(const std::string& why = "") {
 
 // A failure, in the words that d88info tells it with; the path shown as
 // the listing shows it, so that no byte of it reaches the terminal raw.
-std::string Describe(const Status& status, const std::string& rawPath) {
-  const std::string reason = ReasonText(status).c_str();
-  const std::string path = Escaped(rawPath, false);
-  switch (status.failed) {
-    case Failed::kOpen:
-      return "cannot open " + path + ": " + reason;
-    case Failed::kStandardOutput:
-      return "cannot write standard output: " + reason;
-    default:
-      return "cannot read " + path + ": " + reason;
-  }
+std::string Describe(const Status& status, const std::string& path) {
+  return FailureWords(status, path);
 }
 
 Status Put(const std::string& text) { return WriteReport(text.data(), text.size()); }
@@ -74,12 +73,14 @@ int Finish(const Status& written, const std::string& path) {
 }
 
 struct Arguments {
-  ReportKind report = ReportKind::kListing;
-  std::string path;
+  bool json = false;
+  bool summary = false;
+  bool svg = false;
+  std::vector<std::string> paths;
 };
 
-// Reads [--json | --svg] [--] IMAGE. Returns false, after saying why, when the
-// arguments are not of that form.
+// Reads [--json] [--summary] [--] IMAGE... or --svg [--] IMAGE. Returns
+// false, after saying why, when the arguments are not of that form.
 bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* exitCode) {
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
@@ -88,30 +89,91 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
       ++i;
       break;
     }
-    const bool json = arg == "--json";
-    if ((json || arg == "--svg") && read->report == ReportKind::kListing) {
-      read->report = json ? ReportKind::kJson : ReportKind::kSvg;
+    bool* option = arg == "--json" ? &read->json
+                   : arg == "--summary" ? &read->summary
+                   : arg == "--svg" ? &read->svg
+                                    : nullptr;
+    if (option != nullptr && !*option) {
+      *option = true;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
-      // --help and --version stand alone; anything else that starts with a
-      // dash is an option d88info does not know.
-      const bool known = json || arg == "--svg" || arg == "--help" || arg == "--version";
+      // --help and --version stand alone, and each option comes once;
+      // anything else that starts with a dash is an option d88info does
+      // not know.
+      const bool known = option != nullptr || arg == "--help" || arg == "--version";
       *exitCode = known ? Usage() : Usage("unknown option " + Escaped(arg, false));
       return false;
     }
     break;
   }
-  if (args.size() - i != 1) {
+  read->paths.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (read->paths.empty() || (read->svg && (read->json || read->summary))) {
     *exitCode = Usage();
     return false;
   }
-  read->path = args[i];
-  if (read->path.empty()) {
-    *exitCode = Usage("the image path is empty");
+  if (read->svg && read->paths.size() > 1) {
+    *exitCode = Usage("--svg draws one image at a time");
     return false;
   }
+  for (const std::string& path : read->paths) {
+    if (path.empty()) {
+      *exitCode = Usage("an image path is empty");
+      return false;
+    }
+  }
   return true;
+}
+
+// An image that could not be opened or read, said in its place: on
+// standard error, and in JSON Lines as a line of its own.
+void TellImageFailure(const Status& status, const std::string& path, bool jsonLine) {
+  (void)Fail(Describe(status, path));
+  if (jsonLine) (void)Put(ImageFailureJsonLine(path, Describe(status, path)));
+}
+
+// Reports each image in turn, the listing's separated by a blank line, the
+// JSON's a line each. Returns the failure of standard output, if any; one
+// image's failure is told and the next image reported.
+Status ReportEach(const Arguments& arguments, bool* imageFailed) {
+  const bool jsonLines = arguments.json;
+  bool first = true;
+  for (const std::string& path : arguments.paths) {
+    if (!first && !jsonLines) {
+      const Status gap = Put("\n");
+      if (!gap.ok()) return gap;
+    }
+    first = false;
+    const Status status = WriteImageReport(
+        jsonLines ? ReportKind::kJsonLine : ReportKind::kListing, path.c_str(), Put);
+    if (status.failed == Failed::kStandardOutput) return status;
+    if (!status.ok()) {
+      *imageFailed = true;
+      TellImageFailure(status, path, jsonLines);
+    }
+  }
+  return Status();
+}
+
+// A line for each image, in JSON Lines as each is read, or as text with
+// its columns lined up once all are.
+Status Summarize(const Arguments& arguments, bool* imageFailed) {
+  Summary summary;
+  for (const std::string& path : arguments.paths) {
+    Status status;
+    const SummaryRow row = summary.Add(path, &status);
+    if (!status.ok()) {
+      *imageFailed = true;
+      (void)Fail(Describe(status, path));
+    }
+    if (arguments.json) {
+      const Status written = Put(SummaryJsonLine(row));
+      if (!written.ok()) return written;
+    } else {
+      summary.Keep(row);
+    }
+  }
+  return arguments.json ? Status() : Put(summary.Text());
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -123,7 +185,19 @@ int Run(const std::vector<std::string>& args) {
   int exitCode = 1;
   if (!ReadArguments(args, &arguments, &exitCode)) return exitCode;
 
-  return Finish(WriteImageReport(arguments.report, arguments.path.c_str(), Put), arguments.path);
+  // One image: its report, whose failure ends the run as it would any.
+  if (!arguments.summary && arguments.paths.size() == 1) {
+    const ReportKind kind = arguments.svg    ? ReportKind::kSvg
+                            : arguments.json ? ReportKind::kJson
+                                             : ReportKind::kListing;
+    const std::string& path = arguments.paths.front();
+    return Finish(WriteImageReport(kind, path.c_str(), Put), path);
+  }
+  bool imageFailed = false;
+  const Status written =
+      arguments.summary ? Summarize(arguments, &imageFailed) : ReportEach(arguments, &imageFailed);
+  const int finished = Finish(written, "");
+  return imageFailed ? 1 : finished;
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
 // Returns the first failure, of the sink or of the host.
 Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
 
+// An image that could not be opened or read, as the line of JSON Lines that
+// stands in its document's place: {"format_version", "image", "error"}.
+std::string ImageFailureJsonLine(const std::string& path, const std::string& error);
+
 // The forms of the report: the listing, the JSON document indented or on
 // one line (for JSON Lines, a line an image), the map.
 enum class ReportKind { kListing, kJson, kJsonLine, kSvg };

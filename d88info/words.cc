@@ -394,12 +394,20 @@ std::string SummaryWords(const ImageReport& report) {
     }
   } else if (!notD88 || cut > 0) {
     parts.push_back(Text(cut) + " of " + Text(kPlannedFileCount) + " cut");
-    int marked = 0;
+    // The first shortfalls, enough to tell one image from another in a
+    // line; the listing tells them all.
+    constexpr int kShortfallsSaid = 2;
+    int marked = 0, shortfalls = 0;
     for (const PlannedFileReport& file : report.plan.files) {
       marked += file.read.markedCount;
       if (file.read.outcome == ReadOutcome::kComplete) continue;
-      parts.push_back(file.name + " " + OutcomeWords(file.read.outcome) + ": " +
-                      BriefShortfall(file));
+      if (shortfalls++ < kShortfallsSaid) {
+        parts.push_back(file.name + " " + OutcomeWords(file.read.outcome) + ": " +
+                        BriefShortfall(file));
+      }
+    }
+    if (shortfalls > kShortfallsSaid) {
+      parts.push_back(Text(shortfalls - kShortfallsSaid) + " more not cut whole");
     }
     if (marked > 0)
       parts.push_back(Text(marked) + (marked == 1 ? " marked sector" : " marked sectors"));

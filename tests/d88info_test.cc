@@ -822,22 +822,40 @@ TEST_F(D88infoTest, AReportThatCannotBeWrittenIsSaidAndEndsInExit1) {
 
 TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
   area.PutImage(fixture::BuildDisk(EmptyDisk(0x10)));
-  const std::string usage = "Usage: d88info [--json | --svg] [--] IMAGE\n";
+  const std::string usage =
+      "Usage: d88info [--json] [--summary] [--] IMAGE...\n"
+      "       d88info --svg [--] IMAGE\n";
   const fixture::ArgumentsCase cases[] = {
       {"no argument", {}, 1, "", usage},
       {"--json alone", {"--json"}, 1, "", usage},
       {"--json twice", {"--json", "--json", "../in/disk.d88"}, 1, "", usage},
+      {"--summary twice", {"--summary", "--summary", "../in/disk.d88"}, 1, "", usage},
       {"--json and --svg: one report at a time",
        {"--json", "--svg", "../in/disk.d88"},
        1,
        "",
        usage},
+      {"--svg and --summary", {"--svg", "--summary", "../in/disk.d88"}, 1, "", usage},
       {"--svg twice", {"--svg", "--svg", "../in/disk.d88"}, 1, "", usage},
-      {"three arguments", {"--json", "../in/disk.d88", "x"}, 1, "", usage},
+      {"--svg of two images",
+       {"--svg", "../in/disk.d88", "../in/disk.d88"},
+       1,
+       "",
+       "d88info: --svg draws one image at a time\n" + usage},
+      {"two images, the second not there: the first reported, the second said in its place",
+       {"--json", "../in/disk.d88", "x"},
+       1,
+       "{\"format_version\":2,\"image\":\"../in/disk.d88\",",
+       "d88info: cannot open x: No such file or directory\n"},
       {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
       {"--help with an image", {"--help", "../in/disk.d88"}, 1, "", usage},
-      {"an empty path", {""}, 1, "", "d88info: the image path is empty\n" + usage},
-      {"help", {"--help"}, 0, "Usage: d88info [--json | --svg] [--] IMAGE\n\nShows what", ""},
+      {"an empty path", {""}, 1, "", "d88info: an image path is empty\n" + usage},
+      {"an empty path among others",
+       {"../in/disk.d88", ""},
+       1,
+       "",
+       "d88info: an image path is empty\n" + usage},
+      {"help", {"--help"}, 0, usage + "\nShows what", ""},
       {"version", {"--version"}, 0, "d88info " D88CUT_VERSION "\n", ""},
       {"an image that does not exist",
        {"../in/absent.d88"},
@@ -902,7 +920,8 @@ TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
        {"-disk.d88"},
        1,
        "",
-       "d88info: unknown option -disk.d88\nUsage: d88info [--json | --svg] [--] IMAGE\n"},
+       "d88info: unknown option -disk.d88\nUsage: d88info [--json] [--summary] [--] IMAGE...\n"
+       "       d88info --svg [--] IMAGE\n"},
       {"the listing", {"--", "-disk.d88"}, 0, "Image -disk.d88: ", ""},
       {"the JSON",
        {"--json", "--", "-disk.d88"},
