@@ -89,10 +89,10 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
       ++i;
       break;
     }
-    bool* option = arg == "--json" ? &read->json
+    bool* option = arg == "--json"      ? &read->json
                    : arg == "--summary" ? &read->summary
-                   : arg == "--svg" ? &read->svg
-                                    : nullptr;
+                   : arg == "--svg"     ? &read->svg
+                                        : nullptr;
     if (option != nullptr && !*option) {
       *option = true;
       continue;
@@ -137,15 +137,18 @@ void TellImageFailure(const Status& status, const std::string& path, bool jsonLi
 // image's failure is told and the next image reported.
 Status ReportEach(const Arguments& arguments, bool* imageFailed) {
   const bool jsonLines = arguments.json;
-  bool first = true;
+  bool anyWritten = false;
   for (const std::string& path : arguments.paths) {
-    if (!first && !jsonLines) {
-      const Status gap = Put("\n");
-      if (!gap.ok()) return gap;
-    }
-    first = false;
-    const Status status = WriteImageReport(
-        jsonLines ? ReportKind::kJsonLine : ReportKind::kListing, path.c_str(), Put);
+    // A listing is set off from the one before by a blank line, written
+    // with its first piece: an image that cannot be opened writes none.
+    bool begun = false;
+    const TextSink put = [&](const std::string& text) {
+      const bool gap = !begun && anyWritten && !jsonLines;
+      begun = anyWritten = true;
+      return Put(gap ? "\n" + text : text);
+    };
+    const Status status = WriteImageReport(jsonLines ? ReportKind::kJsonLine : ReportKind::kListing,
+                                           path.c_str(), put);
     if (status.failed == Failed::kStandardOutput) return status;
     if (!status.ok()) {
       *imageFailed = true;
