@@ -34,6 +34,8 @@
       saveFile: (name) => 'Download ' + name,
       zip: (name, count) => 'All ' + count + (count === 1 ? ' file' : ' files') + ' as ' + name,
       noFiles: 'd88cut wrote no file.',
+      fingerprint: 'Fingerprint of the files (the SHA-256 of their lines as sha256sum gives them; ' +
+          'the same for two dumps that give the same files):',
       marked: 'Sectors the disk itself marks',
       messages: 'd88cut’s own messages',
       exitStatus: (code) => 'exit status ' + code,
@@ -79,6 +81,7 @@
       saveFile: (name) => name + ' をダウンロード',
       zip: (name, count) => count + ' ファイルすべてを ' + name + ' として',
       noFiles: 'd88cut はファイルを書き出しませんでした。',
+      fingerprint: 'ファイルの指紋(sha256sum が出す行の SHA-256。同じファイルを出すダンプどうしで同じ値):',
       marked: 'ディスク自体に印のあるセクタ',
       messages: 'd88cut 自身のメッセージ',
       exitStatus: (code) => '終了ステータス ' + code,
@@ -324,9 +327,18 @@
     return block;
   }
 
+  // The files' fingerprint as d88info gives it, for the first disk.
+  function fingerprintLine(facts, run) {
+    if (run.disk !== 0 || !facts || !facts.plan || !facts.plan.fingerprint) return '';
+    const line = element('p', {class: 'fingerprint'});
+    line.append(say(element('span'), (w) => w.fingerprint), ' ',
+                element('code', {}, facts.plan.fingerprint));
+    return line;
+  }
+
   function runBlock(imageName, facts, run) {
     const block = element('div', {class: 'run', 'data-disk': String(run.disk)});
-    block.append(filesTable(facts, run), zipLink(imageName, run));
+    block.append(filesTable(facts, run), fingerprintLine(facts, run), zipLink(imageName, run));
     const marked = run.disk === 0 ? markedList(facts) : null;
     if (marked) block.append(marked);
     block.append(messagesBlock(run));

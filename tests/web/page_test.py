@@ -48,6 +48,8 @@ return {
   out: text('pre.console .out'),
   err: text('pre.console .err'),
   exit: Number(run.querySelector('.exit-status').dataset.exitStatus),
+  fingerprint: run.querySelector('p.fingerprint code') ?
+      run.querySelector('p.fingerprint code').textContent : null,
   rows: Array.from(run.querySelectorAll('table.files tbody tr'), (row) => ({
     name: row.dataset.file,
     size: row.querySelector('td.size') ? row.querySelector('td.size').textContent : null,
@@ -71,6 +73,8 @@ return pre.dataset.filled ? [pre.textContent] : null;
 """
 
 SHOWN = IN_SECTION + SHOWN_REST
+
+PLANNED_FILES = ("PROG", "DATA", "MUS00", "MUS01", "MUS02", "MUS03")
 
 LINKS = IN_SECTION + """
 return Array.from(section.querySelectorAll(arguments[1]), (a) => a.getAttribute('download'));
@@ -171,6 +175,12 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(row["size"], "{:,}".format(len(data)), row["name"])
                 self.assertEqual(row["sha256"], hashlib.sha256(data).hexdigest(), row["name"])
         self.assertEqual(sorted(r["name"] for r in shown["rows"] if r["sha256"]), sorted(native.files))
+        # The files' fingerprint, as d88info gives it: the SHA-256 of their
+        # lines as sha256sum prints them, in the order d88cut cuts them.
+        lines = "".join("%s  %s\n" % (hashlib.sha256(native.files[file]).hexdigest(), file)
+                        for file in PLANNED_FILES if file in native.files)
+        expected = hashlib.sha256(lines.encode()).hexdigest() if lines and disk == 0 else None
+        self.assertEqual(shown["fingerprint"], expected, "the files' fingerprint")
 
     def check_downloads(self, name, disk, native):
         run = '.run[data-disk="%d"] ' % disk
