@@ -239,6 +239,16 @@ struct ListingCase {
   bool windowsNames = true;       // false: Windows has no file of that name
 };
 
+// The complete disk with tracks 117 to 125 after it, which the file, cut
+// off where track 117 starts, does not reach.
+Bytes TracksPastTheEnd() {
+  Disk disk = fixture::LayoutDisk(Edition::k2DD);
+  for (int t = 117; t <= 125; ++t) disk.tracks[t] = {fixture::MakeSector(0, 0, 1, 1, 256, 1)};
+  Bytes bytes = fixture::BuildDisk(disk);
+  bytes.resize(fixture::TrackOffset(disk, 117));
+  return bytes;
+}
+
 Disk WithTrack(int index, std::vector<fixture::Sector> sectors) {
   Disk disk = fixture::LayoutDisk(Edition::k2DD);
   disk.tracks[index] = std::move(sectors);
@@ -609,14 +619,7 @@ TEST_F(D88infoTest, TheHeaderTheDisksAndWhatTheyLeaveAreAllTold) {
        },
        {"size 688, write-protected\n", "size 688, write-protect byte 0x05\n"}},
       {"tracks past the end of the file: one line, and not counted as present",
-       [] {
-         Disk disk = fixture::LayoutDisk(Edition::k2DD);
-         for (int t = 117; t <= 125; ++t)
-           disk.tracks[t] = {fixture::MakeSector(0, 0, 1, 1, 256, 1)};
-         Bytes bytes = fixture::BuildDisk(disk);
-         bytes.resize(fixture::TrackOffset(disk, 117));
-         return bytes;
-       },
+       TracksPastTheEnd,
        {"  tracks 117 to 125 lie past the end of the file (byte 21,488)\n",
         "  4 of 164 tracks present, and 9 past the end of the file\n"}},
       {"a file of 100 disks: the bytes after the 64th are said",
@@ -1075,14 +1078,7 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
         {"string(" + Track(0) + "//*[@data-r='2']/*[local-name()='title'])",
          "track 0, C 0, H 0, R 2, N 3, 1024 bytes, 100 of them in the file"}}},
       {"tracks past the end of the file: one row that says so",
-       [] {
-         Disk disk = fixture::LayoutDisk(Edition::k2DD);
-         for (int t = 117; t <= 125; ++t)
-           disk.tracks[t] = {fixture::MakeSector(0, 0, 1, 1, 256, 1)};
-         Bytes bytes = fixture::BuildDisk(disk);
-         bytes.resize(fixture::TrackOffset(disk, 117));
-         return bytes;
-       },
+       TracksPastTheEnd,
        {{TextOf("(//*[@class='track-run'])[last()]"),
          "tracks 118 to 125 lie past the end of the file (byte 21,488)"},
         {Count(Track(117) + "[contains(@class, 'past-end')]"), "1"}}},

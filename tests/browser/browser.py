@@ -1,4 +1,5 @@
-"""Headless Chromium for the tests, through Debian's chromium-driver, offline.
+"""Headless Chromium for the tests and the benchmark, through Debian's
+chromium-driver, offline.
 
 Nothing is downloaded: selenium is pointed at the chromedriver on PATH (or
 in D88CUT_CHROMEDRIVER), which drives the chromium beside it (or the one in
@@ -28,16 +29,22 @@ def _find(setting, names):
 
 
 @contextmanager
-def chromium(width, height):
-    """A headless Chromium whose window's inner size is width x height at 1x."""
+def chromium(width, height, language="en-US", logs=False):
+    """A headless Chromium whose window's inner size is width x height at 1x,
+    asking for pages in language; with logs, it keeps the browser's console
+    and network log for the test to read."""
     profile = tempfile.mkdtemp(prefix="d88cut-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = _find("D88CUT_CHROMIUM", ["chromium", "chromium-browser"])
     for flag in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-sync",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-default-apps", "--hide-scrollbars", "--force-device-scale-factor=1",
+                 "--disable-default-apps", "--disable-dev-shm-usage", "--hide-scrollbars",
+                 "--force-device-scale-factor=1", "--lang=" + language,
                  "--user-data-dir=" + profile, "--window-size=%d,%d" % (width, height)):
         options.add_argument(flag)
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    if logs:
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     # Chromium refuses to start as root inside its sandbox; the users the
     # tools are for are not root, and keep it.
     if hasattr(os, "geteuid") and os.geteuid() == 0:

@@ -12,8 +12,10 @@ import tempfile
 import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+from browser import chromium  # noqa: E402
 
 FILE_NAMES = ["PROG", "DATA", "MUS00", "MUS01", "MUS02", "MUS03"]
 
@@ -43,32 +45,9 @@ def run_in_copy(command, image, name, *arguments):
         return Run(done.returncode, done.stdout, done.stderr, files)
 
 
-def browser_options(download_dir=None, window=(1366, 768), language="en-US"):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ["--headless", "--disable-gpu", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--no-first-run",
-                     "--disable-dev-shm-usage", "--hide-scrollbars",
-                     "--user-data-dir=" + tempfile.mkdtemp(prefix="d88cut-chromium-"),
-                     "--window-size=%d,%d" % window, "--lang=" + language]:
-        options.add_argument(argument)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.add_experimental_option("prefs", {"intl.accept_languages": language})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    return options
-
-
-@contextlib.contextmanager
-def browser(**kwargs):
-    options = browser_options(**kwargs)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    try:
-        yield driver
-    finally:
-        driver.quit()
-        profile = [a for a in options.arguments if a.startswith("--user-data-dir=")][0]
-        shutil.rmtree(profile.split("=", 1)[1], ignore_errors=True)
+def browser(window=(1366, 768), language="en-US"):
+    """Headless Chromium for the page, keeping its console and network logs."""
+    return chromium(window[0], window[1], language=language, logs=True)
 
 
 def wait_for(driver, script, *arguments, timeout=20.0, what="the page"):
