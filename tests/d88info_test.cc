@@ -654,6 +654,12 @@ TEST_F(D88infoTest, TheHeaderTheDisksAndWhatTheyLeaveAreAllTold) {
     }
   }
 
+  // On Windows a backslash separates a path's directories, and shows as one.
+  if (fixture::ToolIsWindowsBuild()) {
+    const fixture::ToolRun windowsPath = Info({"..\\in\\disk.d88"});
+    EXPECT_EQ(windowsPath.out.rfind("Image ..\\in\\disk.d88: ", 0), 0u) << windowsPath.out;
+  }
+
   const json two =
       JsonOf(fixture::BuildImage({EmptyDisk(0x20), fixture::LayoutDisk(Edition::k2DD)}));
   ASSERT_FALSE(two.is_discarded());
