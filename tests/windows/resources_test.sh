@@ -5,7 +5,7 @@
 #
 #   resources_test.sh WINDRES VERSION DIR
 #
-# DIR holds d88cut.exe and d88info.exe; VERSION is the project's (1.2.0).
+# DIR holds d88cut.exe and d88info.exe; VERSION is the project's (1.3.0, say).
 set -euo pipefail
 windres=$1
 version=$2
