@@ -1,7 +1,8 @@
-// Fuzzes d88info's inspection and its three reports on an arbitrary
-// image, and checks what they promise: the plan is there exactly when the
-// first disk is 2D or 2DD, the listing names every disk, the JSON is one
-// valid document, and the SVG one document of characters XML allows.
+// Fuzzes d88info's inspection, its three reports and its summary line on
+// an arbitrary image, and checks what they promise: the plan is there
+// exactly when the first disk is 2D or 2DD, the listing names every disk,
+// the JSON is one valid document, the SVG one document of characters XML
+// allows, and the summary's line says something.
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 
 #include "d88info/inspection.h"
 #include "d88info/report.h"
+#include "d88info/summary.h"
 #include "fuzz/fuzz_support.h"
 #include "image/d88_image.h"
 
@@ -156,6 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0,
           "the SVG is one document");
   Require(IsXmlText(svg), "the SVG holds only what XML 1.0 allows, whatever the names");
+  // The summary's line, as --summary gives it among other images'.
+  Summary summary;
+  Status summarized;
+  const SummaryRow row = summary.Add(path, &summarized);
+  Require(summarized.ok(), "a readable file is summarized");
+  Require(!row.answer.empty(), "every image's line says what d88cut makes of it");
+  Require(row.fingerprint.empty() == (row.filesCut == 0),
+          "a fingerprint exactly when files are cut");
+  Require(nlohmann::json::accept(SummaryJsonLine(row)), "the summary's line is one JSON document");
   JsonOutline outline;
   Require(nlohmann::json::sax_parse(text, &outline), "the JSON is one valid document");
   Require(outline.disks == report.disks.size(), "the JSON lists every disk");
