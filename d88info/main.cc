@@ -176,7 +176,7 @@ Status Summarize(const Arguments& arguments, bool* imageFailed) {
       summary.Keep(row);
     }
   }
-  return arguments.json ? Status() : Put(summary.Text());
+  return arguments.json ? Status() : summary.WriteText(Put);
 }
 
 int Run(const std::vector<std::string>& args) {

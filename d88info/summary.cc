@@ -78,22 +78,22 @@ void Summary::Keep(const SummaryRow& row) {
                    row.fingerprint.empty() ? "-" : row.fingerprint, same});
 }
 
-std::string Summary::Text() const {
+Status Summary::WriteText(const TextSink& sink) const {
   std::size_t pathWidth = 0, answerWidth = 0, fingerprintWidth = 0;
   for (const Line& line : lines) {
     pathWidth = std::max(pathWidth, DisplayWidth(line.path));
     answerWidth = std::max(answerWidth, DisplayWidth(line.answer));
     fingerprintWidth = std::max(fingerprintWidth, line.fingerprint.size());
   }
-  std::string out;
   for (const Line& line : lines) {
     std::string text = PadTo(line.path, pathWidth) + "  " + PadTo(line.answer, answerWidth) + "  " +
                        PadTo(line.fingerprint, fingerprintWidth);
     if (!line.same.empty()) text += "  " + line.same;
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    out += text + "\n";
+    const Status status = sink(text + "\n");
+    if (!status.ok()) return status;
   }
-  return out;
+  return Status();
 }
 
 std::string SummaryJsonLine(const SummaryRow& row) {

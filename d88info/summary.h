@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d88info/inspection.h"
+#include "d88info/report.h"
 
 // A planned file as the summary gives it.
 struct SummaryFile {
@@ -45,9 +46,10 @@ class Summary {
   // Keeps row's line for Text.
   void Keep(const SummaryRow& row);
 
-  // The lines kept, their columns lined up for a terminal: the path, the
-  // answer, the fingerprint (or "-"), then what it is the same as.
-  std::string Text() const;
+  // Hands sink the lines kept, one at a time, their columns lined up for a
+  // terminal: the path, the answer, the fingerprint (or "-"), then what it
+  // is the same as. Returns the sink's failure, if any.
+  Status WriteText(const TextSink& sink) const;
 
  private:
   struct Line {
