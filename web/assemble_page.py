@@ -4,8 +4,9 @@ module that emscripten linked:
 
   site/         index.html, page.js, worker.js, style.css, d88cut-web.js and
                 d88cut-web.wasm, for serving;
-  d88cut.html   one file holding all of it, the .wasm as base64, that works
-                opened from disk, where a browser fetches nothing.
+  d88cut.html   one file holding all of it, the .wasm gzipped and in base64
+                (the page unpacks it with the browser's own gzip), that
+                works opened from disk, where a browser fetches nothing.
 
 Each form says in its Content-Security-Policy what it may load: its own
 scripts and style, and no connection at all (the split site fetches its own
@@ -14,6 +15,7 @@ a blob: URL in both, so that the page's policy binds it too.
 """
 import argparse
 import base64
+import gzip
 import hashlib
 import os
 import re
@@ -100,8 +102,8 @@ def main():
     page = inline_safe("page.js", page)
     style = inline_safe("style.css", style)
     parts = ('<script type="text/plain" id="d88cut-worker-source">' + worker_source + "</script>\n"
-             '<script type="text/plain" id="d88cut-wasm">' +
-             base64.b64encode(wasm).decode("ascii") + "</script>")
+             '<script type="text/plain" id="d88cut-wasm-gzip">' +
+             base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode("ascii") + "</script>")
     write(args.single, fill(template, {
         "VERSION": args.version,
         "POLICY": policy(source_hash(page), "blob:", "'none'", source_hash(style)),

@@ -155,26 +155,35 @@
     return dot > 0 ? name.slice(0, dot) : name;
   }
 
+  // The module the single file carries, gzipped in base64, unpacked by the
+  // browser's own gzip.
+  async function carriedModule() {
+    const base64 = document.getElementById('d88cut-wasm-gzip').textContent;
+    const binary = atob(base64);
+    const packed = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) packed[i] = binary.charCodeAt(i);
+    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(unpacked).arrayBuffer());
+  }
+
   // The worker, made from a blob: URL so that this page's policy binds it:
   // from the source the single file carries, or a loader of the split
   // site's scripts from where the page came.
   function startWorker() {
     const carried = document.getElementById('d88cut-worker-source');
     let source;
-    let wasmBinary = null;
     if (carried) {
       source = carried.textContent;
-      const base64 = document.getElementById('d88cut-wasm').textContent;
-      const binary = atob(base64);
-      wasmBinary = new Uint8Array(binary.length);
-      for (let i = 0; i < binary.length; ++i) wasmBinary[i] = binary.charCodeAt(i);
     } else {
       const base = new URL('.', document.baseURI).href;
       source = 'self.d88cutBase = ' + JSON.stringify(base) + ';\n' +
           'importScripts(self.d88cutBase + "worker.js");\n';
     }
     const worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
-    worker.postMessage({type: 'load', wasmBinary: wasmBinary}, wasmBinary ? [wasmBinary.buffer] : []);
+    const loaded = carried ? carriedModule() : Promise.resolve(null);
+    loaded.then((wasmBinary) => {
+      worker.postMessage({type: 'load', wasmBinary: wasmBinary}, wasmBinary ? [wasmBinary.buffer] : []);
+    }, (failure) => worker.onmessage({data: {type: 'failed', words: String(failure)}}));
     return worker;
   }
 
