@@ -15,10 +15,9 @@ namespace {
 // first kRecordsShown of its R values.
 constexpr std::size_t kRecordsListed = 32;
 constexpr std::size_t kRecordsShown = 8;
-// Of a list of distinct values (C, H, N, sizes, counts), and of a track's
-// marked records, this many are spelled out; a hostile track could have
-// thousands.
-constexpr std::size_t kValuesShown = 8;
+// Of a track's marked records, as of its values (see DistinctValues), this
+// many are spelled out; a hostile track could have thousands.
+constexpr std::size_t kValuesShown = kDistinctValuesShown;
 
 template <typename T>
 std::string Text(T value) {
@@ -31,22 +30,6 @@ std::string PadLeft(std::string text, std::size_t width) {
 
 std::string PadRight(std::string text, std::size_t width) {
   return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
-}
-
-// The values, each once, in ascending order: "4", "4, 40", or past
-// kValuesShown "1, 2, 3, 4, 5, 6, 7, 8 and 12 more".
-std::string Distinct(std::vector<int> values) {
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
-  std::string out;
-  const std::size_t shown = std::min(values.size(), kValuesShown);
-  for (std::size_t i = 0; i < shown; ++i) out += (i == 0 ? "" : ", ") + Text(values[i]);
-  if (values.size() > shown) out += " and " + Text(values.size() - shown) + " more";
-  return out;
-}
-
-bool AllEqual(const std::vector<int>& values) {
-  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<int>()) == values.end();
 }
 
 std::string NameLine(const std::string& name) {
@@ -69,7 +52,7 @@ std::string RecordsLine(const TrackReport& track) {
     n.push_back(record.n);
     size.push_back(record.size);
   }
-  std::string line = "C " + Distinct(c) + " H " + Distinct(h) + ", R";
+  std::string line = "C " + DistinctValues(c) + " H " + DistinctValues(h) + ", R";
   const bool whole = track.allCounted && track.records.size() <= kRecordsListed;
   const std::size_t shown = whole ? track.records.size() : std::min(kRecordsShown, r.size());
   for (std::size_t i = 0; i < shown; ++i) line += " " + Text(r[i]);
@@ -77,10 +60,10 @@ std::string RecordsLine(const TrackReport& track) {
     // The count stops where d88info stops reading the track.
     line += " ... (" + std::string(track.allCounted ? "" : "more than ") +
             Text(track.records.size()) + (track.records.size() == 1 ? " record" : " records") +
-            "; R " + Distinct(r) + ")";
+            "; R " + DistinctValues(r) + ")";
   }
-  line += ", N " + Distinct(n) + ", ";
-  line += AllEqual(size) ? Text(size.front()) + " bytes each" : "sizes " + Distinct(size);
+  line += ", N " + DistinctValues(n) + ", ";
+  line += AllEqual(size) ? Text(size.front()) + " bytes each" : "sizes " + DistinctValues(size);
   return line;
 }
 
@@ -132,7 +115,7 @@ std::vector<std::string> TrackNotes(const TrackReport& track, std::int64_t fileS
                     firstOdd);
   }
   if (!AllEqual(counts)) {
-    notes.push_back("the sector counts differ (" + Distinct(counts) + ")");
+    notes.push_back("the sector counts differ (" + DistinctValues(counts) + ")");
   }
   if (track.end == ScanEnd::kEmptyHeader) {
     notes.push_back(track.records.empty() ? "its first header counts 0 sectors"

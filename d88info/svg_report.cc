@@ -287,22 +287,10 @@ void LabelTrack(TrackView* view, const std::vector<SectorRecord>& all) {
     cs.push_back(record.c);
     hs.push_back(record.h);
   }
-  const auto distinct = [](std::vector<int> values) {
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    return values;
-  };
-  const std::vector<int> c = distinct(cs), h = distinct(hs);
-  const auto values = [](const std::vector<int>& list) {
-    std::string out;
-    for (std::size_t i = 0; i < list.size() && i < 8; ++i) out += (i ? ", " : "") + Text(list[i]);
-    if (list.size() > 8) out += " and " + Text(static_cast<long long>(list.size() - 8)) + " more";
-    return out;
-  };
-  view->label += ": C " + (c.size() == 1 ? Text(c[0]) : std::string("mixed")) + " H " +
-                 (h.size() == 1 ? Text(h[0]) : std::string("mixed"));
-  view->labelTitle =
-      "track " + Text(view->index) + ": records of C " + values(c) + ", H " + values(h);
+  view->label += ": C " + (AllEqual(cs) ? Text(cs.front()) : std::string("mixed")) + " H " +
+                 (AllEqual(hs) ? Text(hs.front()) : std::string("mixed"));
+  view->labelTitle = "track " + Text(view->index) + ": records of C " + DistinctValues(cs) +
+                     ", H " + DistinctValues(hs);
 }
 
 // The plan's sectors on each track of the first disk, as its reads found
@@ -500,13 +488,18 @@ std::string RunWords(int first, int last, bool pastEnd, std::int64_t fileSize) {
   return "tracks " + Text(first) + (last == first + 1 ? " and " : " to ") + Text(last) + ": absent";
 }
 
-// The panel's title, the disk's name in it as the listing shows it.
-std::string PanelTitleWords(const ImageReport& report, const DiskReport& disk) {
-  (void)report;
-  return "Disk " + Text(disk.index) + " \"" + DecodeCp932(disk.name) + "\", media " +
-         MediaText(disk.media) + ", " + Thousands(disk.size) + " bytes, " +
-         WriteProtectWords(disk.writeProtect) + ", at offset " + Thousands(disk.offset);
-}
+// The panel's title: the words before the disk's name, the name as the
+// listing decodes it, and the words after; the name is set in a font of
+// its own.
+struct PanelTitleWords {
+  std::string before, name, after;
+  explicit PanelTitleWords(const DiskReport& disk)
+      : before("Disk " + Text(disk.index) + " \""),
+        name(DecodeCp932(disk.name)),
+        after("\", media " + MediaText(disk.media) + ", " + Thousands(disk.size) + " bytes, " +
+              WriteProtectWords(disk.writeProtect) + ", at offset " + Thousands(disk.offset)) {}
+  std::string Whole() const { return before + name + after; }
+};
 
 // The answer a disk's panel opens with.
 std::vector<std::string> PanelAnswer(const ImageReport& report, const DiskReport& disk) {
@@ -604,7 +597,7 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
   for (const Row& row : panel->rows) {
     if (row.run) width = std::max(width, TextWidth(row.words, kLabelSize));
   }
-  width = std::max(width, TextWidth(PanelTitleWords(report, disk), kPanelTitleSize, true));
+  width = std::max(width, TextWidth(PanelTitleWords(disk).Whole(), kPanelTitleSize, true));
   int height = kPanelTitleHeight;
   for (const std::string& line : panel->answer) {
     width = std::max(width, TextWidth(line, kTextSize, true));
@@ -795,12 +788,6 @@ std::string LaneLabels(const TrackView& view) {
 }
 
 // One side of a row: the track's label, then its blocks or what it is.
-// Where the file ends inside a track's headers, in the listing's words.
-std::string FileEndWordsOf(const TrackView& view) {
-  if (view.records.empty()) return "the file ends inside its first header";
-  return "the file ends inside the header after R " + Text(view.records.back().r);
-}
-
 std::string SideGroup(const TrackView& view, const Panel& panel, int x, int areaWidth,
                       int recordsY) {
   const char* kinds[] = {"absent", "outside", "past-end", "present"};
@@ -831,8 +818,10 @@ std::string SideGroup(const TrackView& view, const Panel& panel, int x, int area
     }
   }
   if (view.endsInHeader) {
-    out += TornEdge(view.width - kTornEdgeWidth, recordsY, kRecordHeight,
-                    "track " + Text(view.index) + ": " + FileEndWordsOf(view));
+    out +=
+        TornEdge(view.width - kTornEdgeWidth, recordsY, kRecordHeight,
+                 "track " + Text(view.index) + ": " +
+                     FileEndsInHeaderWords(view.records.empty() ? nullptr : &view.records.back()));
   }
   const std::string empty = EmptySideWords(view);
   if (!empty.empty()) {
@@ -878,21 +867,16 @@ std::string OutcomeMark(ReadOutcome outcome, int y) {
          "l-8 8\" stroke=\"#000\" stroke-width=\"1.6\"/>";
 }
 
-std::string PanelTitle(const ImageReport& report, const DiskReport& disk) {
+std::string PanelTitle(const DiskReport& disk) {
   std::string hex;
   for (char c : disk.name) hex += (hex.empty() ? "" : " ") + HexByte(static_cast<unsigned char>(c));
-  const std::string name = DecodeCp932(disk.name);
-  std::string out = "<g class=\"panel-head\"><title>" +
-                    Xml("disk " + Text(disk.index) +
-                        "'s name in bytes: " + (hex.empty() ? std::string("none") : hex)) +
-                    "</title>";
-  (void)report;
-  out += "<text class=\"panel-title\" x=\"0\" y=\"14\">" + Xml("Disk " + Text(disk.index) + " \"") +
-         "<tspan class=\"disk-name\">" + Xml(name) + "</tspan>" +
-         Xml("\", media " + MediaText(disk.media) + ", " + Thousands(disk.size) + " bytes, " +
-             WriteProtectWords(disk.writeProtect) + ", at offset " + Thousands(disk.offset)) +
+  const PanelTitleWords words(disk);
+  return "<g class=\"panel-head\"><title>" +
+         Xml("disk " + Text(disk.index) +
+             "'s name in bytes: " + (hex.empty() ? std::string("none") : hex)) +
+         "</title><text class=\"panel-title\" x=\"0\" y=\"14\">" + Xml(words.before) +
+         "<tspan class=\"disk-name\">" + Xml(words.name) + "</tspan>" + Xml(words.after) +
          "</text></g>";
-  return out;
 }
 
 // Writes a disk's panel to sink a row at a time: the rows of a hostile
@@ -902,7 +886,7 @@ Status WritePanel(const ImageReport& report, const Panel& panel, int y, const Te
   std::string out = "<g class=\"disk\" data-disk=\"" + Text(disk.index) +
                     "\" transform=\"translate(" + Text(kMargin) + "," + Text(y) + ")\">" +
                     RectAt(0, 0, panel.width, panel.height - kPanelGap, "box") + "\n" +
-                    PanelTitle(report, disk) + "\n";
+                    PanelTitle(disk) + "\n";
   int line = kPanelTitleHeight;
   for (const std::string& words : panel.answer) {
     line += kLineHeight;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "tool/plan_words.h"
 
@@ -159,6 +160,20 @@ std::string DensityWords(int density) {
 std::string HexByte(unsigned byte, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   return {digits[(byte >> 4) & 0xFu], digits[byte & 0xFu]};
+}
+
+std::string DistinctValues(std::vector<int> values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  std::string out;
+  const std::size_t shown = std::min(values.size(), kDistinctValuesShown);
+  for (std::size_t i = 0; i < shown; ++i) out += (i == 0 ? "" : ", ") + Text(values[i]);
+  if (values.size() > shown) out += " and " + Text(values.size() - shown) + " more";
+  return out;
+}
+
+bool AllEqual(const std::vector<int>& values) {
+  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<int>()) == values.end();
 }
 
 std::string Thousands(long long value) {
@@ -442,6 +457,10 @@ std::string FileEndWords(const TrackReport& track, std::int64_t fileSize) {
            Text(DataInFile(record, fileSize)) + " of them in the file";
   }
   if (!track.endsInHeader) return "";
-  if (track.records.empty()) return "the file ends inside its first header";
-  return "the file ends inside the header after R " + Text(track.records.back().r);
+  return FileEndsInHeaderWords(track.records.empty() ? nullptr : &track.records.back());
+}
+
+std::string FileEndsInHeaderWords(const SectorRecord* last) {
+  if (last == nullptr) return "the file ends inside its first header";
+  return "the file ends inside the header after R " + Text(last->r);
 }

@@ -6,6 +6,7 @@
 #define D88CUT_D88INFO_WORDS_H_
 
 #include <string>
+#include <vector>
 
 #include "d88info/inspection.h"
 
@@ -35,6 +36,16 @@ std::string DensityWords(int density);
 
 // A byte as two hex digits, upper case ("0A") or lower ("0a").
 std::string HexByte(unsigned byte, bool upper = true);
+
+// Of a list of values, this many are spelled out.
+constexpr std::size_t kDistinctValuesShown = 8;
+
+// The values, each once, in ascending order: "4", "4, 40", or past
+// kDistinctValuesShown "1, 2, 3, 4, 5, 6, 7, 8 and 12 more".
+std::string DistinctValues(std::vector<int> values);
+
+// Whether every value is the same (none included).
+bool AllEqual(const std::vector<int>& values);
 
 // A count with its thousands grouped: "612,345".
 std::string Thousands(long long value);
@@ -116,5 +127,9 @@ std::string ReadBoundWords();
 // bytes, 7 of them in the file", "the file ends inside the header after
 // R 5". Empty when it does not.
 std::string FileEndWords(const TrackReport& track, std::int64_t fileSize);
+
+// Where the file ends inside a track's headers, after the record last (or
+// inside the first header, when last is null).
+std::string FileEndsInHeaderWords(const SectorRecord* last);
 
 #endif  // D88CUT_D88INFO_WORDS_H_
