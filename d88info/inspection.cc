@@ -110,9 +110,6 @@ PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
   for (int i = 0; i < std::min(image.RunSectorCount(), kMostSectorsOfAFile); ++i) {
     report.found.push_back(image.RunSectorAt(i));
   }
-  report.sectors.resize(kMostSectorsOfAFile);
-  const int count = PlannedSectors(image, file, report.sectors.data(), kMostSectorsOfAFile);
-  report.sectors.resize(static_cast<std::size_t>(std::min(count, kMostSectorsOfAFile)));
   return report;
 }
 
@@ -130,13 +127,26 @@ std::string Fingerprint(const PlanReport& plan) {
 // What d88cut's plan does with the image: the same selection, the same
 // reads and the same decisions, only nothing is written.
 Status InspectPlan(D88Image& image, ImageReport* report) {
-  report->plan.cuts = SelectPlanDisk(image);
-  report->firstMedia = image.MediaType();
-  if (!report->plan.cuts) return HostFailure(image);
+  const bool cuts = SelectPlanDisk(image);
+  report->answer.media = image.MediaType();
+  if (cuts) {
+    report->answer.kind = AnswerKind::kCuts;
+  } else if (report->answer.media < 0) {
+    report->answer.kind = AnswerKind::kNoWholeDisk;
+  } else {
+    report->answer.kind =
+        IsKnownMedia(report->answer.media) ? AnswerKind::kMediaNotCut : AnswerKind::kUnknownMedia;
+  }
+  if (!cuts) return HostFailure(image);
   for (int index = 0; index < kPlannedFileCount; ++index) {
     PlannedFileReport file = InspectPlannedFile(image, index);
     if (file.read.outcome == ReadOutcome::kReadFailed) return file.read.status;
     if (file.read.outcome != ReadOutcome::kComplete) file.reason = ExplainShortfall(image, file);
+    if (file.read.outcome != ReadOutcome::kNotCut) {
+      ++report->answer.cut;
+      report->answer.marked += file.read.markedCount;
+    }
+    if (file.read.outcome == ReadOutcome::kIncomplete) ++report->answer.incomplete;
     report->plan.files.push_back(std::move(file));
   }
   report->plan.fingerprint = Fingerprint(report->plan);
@@ -180,7 +190,93 @@ std::int64_t BytesAfterDisks(const ImageReport& report) {
   return std::max<std::int64_t>(0, report.fileSize - reach);
 }
 
+// Whether the tracks that lie within the first disk's size come in the
+// order of their indices, as every writer of the format lays them out.
+bool TrackTableInOrder(const DiskReport& disk) {
+  std::uint32_t last = 0;
+  for (const TrackReport& track : disk.tracks) {
+    if (track.offsetField > disk.size) continue;
+    if (track.offsetField <= last) return false;
+    last = track.offsetField;
+  }
+  return true;
+}
+
+// The archive or compressed file whose signature start begins with.
+ArchiveFormat ArchiveOf(const std::string& start) {
+  static const struct {
+    const char* signature;
+    std::size_t length;
+    ArchiveFormat format;
+  } kSignatures[] = {
+      {"\x1F\x8B", 2, ArchiveFormat::kGzip},
+      {"PK\x03\x04", 4, ArchiveFormat::kZip},
+      {"7z\xBC\xAF\x27\x1C", 6, ArchiveFormat::k7Zip},
+      {"\xFD"
+       "7zXZ",
+       5, ArchiveFormat::kXz},
+      {"BZh", 3, ArchiveFormat::kBzip2},
+      {"Rar!\x1A\x07", 6, ArchiveFormat::kRar},
+      {"\x28\xB5\x2F\xFD", 4, ArchiveFormat::kZstandard},
+  };
+  for (const auto& signature : kSignatures) {
+    if (start.compare(0, signature.length, signature.signature, signature.length) == 0) {
+      return signature.format;
+    }
+  }
+  return ArchiveFormat::kNone;
+}
+
+// Whether the file can be a D88 image at all, and if not, why.
+NotD88 JudgeNotD88(const ImageReport& report) {
+  NotD88 found;
+  if (report.fileSize == 0) {
+    found.cause = NotD88Cause::kEmptyFile;
+    return found;
+  }
+  if (!report.disks.empty()) {
+    found.archive = ArchiveOf(report.disks.front().name);
+    if (found.archive != ArchiveFormat::kNone) {
+      found.cause = NotD88Cause::kArchive;
+      return found;
+    }
+  }
+  if (report.disks.empty()) {
+    found.cause = report.fileSize > 0 ? NotD88Cause::kShorterThanHeader : NotD88Cause::kNoWholeHeader;
+    return found;
+  }
+  const DiskReport& disk = report.disks.front();
+  found.field = disk.size;
+  if (disk.size == 0) {
+    found.cause = NotD88Cause::kSizeZero;
+    return found;
+  }
+  if (disk.size < static_cast<std::uint32_t>(d88::kDiskHeaderSize)) {
+    found.cause = NotD88Cause::kSizeBelowHeader;
+    return found;
+  }
+  // Some writers lay out a table of 160 tracks, whose first track then
+  // starts 16 bytes early, at 0x2A0; no track starts before that.
+  constexpr std::uint32_t kEarliestTrack = 0x2A0;
+  for (const TrackReport& track : disk.tracks) {
+    if (track.offsetField < kEarliestTrack) {
+      found.cause = NotD88Cause::kTrackInHeader;
+      found.track = track.index;
+      found.field = track.offsetField;
+      return found;
+    }
+  }
+  if (report.fileSize > 0 && disk.size > report.fileSize && !TrackTableInOrder(disk)) {
+    found.cause = NotD88Cause::kLargerAndUnordered;
+  }
+  return found;
+}
+
 }  // namespace
+
+bool IsKnownMedia(int media) {
+  return media == d88::kMedia2D || media == d88::kMedia2DD || media == d88::kMedia2HD;
+}
 
 std::string Sha256Line(const PlannedFileReport& file) {
   return file.sha256 + "  " + file.name + "\n";
@@ -211,12 +307,6 @@ long long DataInFile(const SectorRecord& record, std::int64_t fileSize) {
   return std::max<std::int64_t>(0, std::min<std::int64_t>(record.size, fileSize - data));
 }
 
-int FilesCut(const PlanReport& plan) {
-  return static_cast<int>(std::count_if(
-      plan.files.begin(), plan.files.end(),
-      [](const PlannedFileReport& file) { return file.read.outcome != ReadOutcome::kNotCut; }));
-}
-
 Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
   errno = 0;
   if (!image.Open(path)) {
@@ -226,15 +316,15 @@ Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
   }
   report->path = path;
   report->fileSize = image.FileSize();
-  report->diskCount = image.DiskCount();
   for (int index = 0; index < image.DiskCount(); ++index) {
     if (!image.SelectDisk(index)) break;
     report->disks.push_back(InspectDisk(image, index));
   }
   Status status = HostFailure(image);
   if (status.ok()) status = InspectPlan(image, report);
-  if (status.ok() && FilesCut(report->plan) == 0) status = FindOtherDisk(image, report);
+  if (status.ok() && report->answer.cut == 0) status = FindOtherDisk(image, report);
   report->bytesAfterDisks = BytesAfterDisks(*report);
+  report->notD88 = JudgeNotD88(*report);
   return status;
 }
 

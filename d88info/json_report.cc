@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "tool/plan_words.h"
 
@@ -20,6 +20,9 @@ constexpr int kIndent = 2;
 
 // The document's layout, counted up when keys change meaning or go.
 constexpr int kJsonFormatVersion = 2;
+
+// Programs read the document's words: they are English under every locale.
+const Language kEnglish;
 
 // Writes the document's text in order, indented or on one line; stops at
 // the first piece the sink turns down.
@@ -137,7 +140,7 @@ Json RecordJson(const SectorRecord& record, std::int64_t fileSize) {
           {"density", record.density},
           {"deleted", record.deleted},
           {"status", record.status},
-          {"marks", MarkWords(record.deleted, record.status).c_str()},
+          {"marks", MarkWords(record.deleted, record.status, kEnglish).c_str()},
           {"size", record.size},
           {"in_file", DataInFile(record, fileSize)}};
 }
@@ -193,7 +196,7 @@ void PutDisk(Writer& out, int depth, const DiskReport& disk, std::int64_t fileSi
 }
 
 Json PlanJson(const ImageReport& report) {
-  if (!report.plan.cuts) return nullptr;
+  if (!report.Cuts()) return nullptr;
   Json files = Json::array();
   for (const PlannedFileReport& file : report.plan.files) {
     Json missing = nullptr;
@@ -213,16 +216,16 @@ Json PlanJson(const ImageReport& report) {
                         {"c", sector.at.c},
                         {"h", sector.at.h},
                         {"r", sector.at.r},
-                        {"marks", MarkWords(sector.deleted, sector.status).c_str()}});
+                        {"marks", MarkWords(sector.deleted, sector.status, kEnglish).c_str()}});
     }
     files.push_back({{"name", file.name},
                      {"outcome", OutcomeWords(file.read.outcome)},
-                     {"verdict", VerdictText(file)},
+                     {"verdict", VerdictText(file, kEnglish)},
                      {"sha256", WordsOrNull(file.sha256)},
                      {"missing", missing},
                      {"marked", std::move(marked)}});
   }
-  return {{"media_name", MediaNameJson(report.firstMedia)},
+  return {{"media_name", MediaNameJson(report.answer.media)},
           {"files", std::move(files)},
           {"fingerprint", WordsOrNull(report.plan.fingerprint)}};
 }
@@ -231,7 +234,7 @@ Json OtherDiskJson(const ImageReport& report) {
   if (report.other.index < 0) return nullptr;
   return {{"index", report.other.index},
           {"files", report.other.files},
-          {"words", OtherDiskWords(report)}};
+          {"words", OtherDiskWords(report, kEnglish)}};
 }
 
 }  // namespace
@@ -243,8 +246,8 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
             {Value("format_version", kJsonFormatVersion),
              Value("image", report.path),
              Value("file_size", KnownOrNull(report.fileSize)),
-             Value("not_d88", WordsOrNull(NotD88Words(report))),
-             Value("answer", AnswerWords(report)),
+             Value("not_d88", WordsOrNull(NotD88Words(report, kEnglish))),
+             Value("answer", AnswerWords(report, kEnglish)),
              Value("bytes_after_disks", report.bytesAfterDisks),
              {"disks",
               [&](Writer& o, int d) {
@@ -253,7 +256,7 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
                 });
               }},
              Value("plan", PlanJson(report)),
-             Value("no_plan_reason", WordsOrNull(NoPlanWords(report))),
+             Value("no_plan_reason", WordsOrNull(NoPlanWords(report, kEnglish))),
              Value("other_disk", OtherDiskJson(report))});
   out.Put("\n");
   return out.Failure();

@@ -7,6 +7,7 @@
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "d88info/summary.h"
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "host/entry.h"
 #include "host/report_stream.h"
@@ -54,11 +55,8 @@ int Usage(const std::string& why = "") {
   return 1;
 }
 
-// A failure, in the words that d88info tells it with; the path shown as
-// the listing shows it, so that no byte of it reaches the terminal raw.
-std::string Describe(const Status& status, const std::string& path) {
-  return FailureWords(status, path);
-}
+// The language of d88info's words.
+const Language kLanguage;
 
 Status Put(const std::string& text) { return WriteReport(text.data(), text.size()); }
 
@@ -67,8 +65,8 @@ Status Put(const std::string& text) { return WriteReport(text.data(), text.size(
 // standard output as it closed said too.
 int Finish(const Status& written, const std::string& path) {
   const Status closed = FinishReport();
-  if (!written.ok()) (void)Fail(Describe(written, path));
-  if (!closed.ok() && written.failed != Failed::kStandardOutput) (void)Fail(Describe(closed, path));
+  if (!written.ok()) (void)Fail(FailureWords(written, path, kLanguage));
+  if (!closed.ok() && written.failed != Failed::kStandardOutput) (void)Fail(FailureWords(closed, path, kLanguage));
   return written.ok() && closed.ok() ? 0 : 1;
 }
 
@@ -128,8 +126,8 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
 // An image that could not be opened or read, said in its place: on
 // standard error, and in JSON Lines as a line of its own.
 void TellImageFailure(const Status& status, const std::string& path, bool jsonLine) {
-  (void)Fail(Describe(status, path));
-  if (jsonLine) (void)Put(ImageFailureJsonLine(path, Describe(status, path)));
+  (void)Fail(FailureWords(status, path, kLanguage));
+  if (jsonLine) (void)Put(ImageFailureJsonLine(path, FailureWords(status, path, Language())));
 }
 
 // Reports each image in turn, the listing's separated by a blank line, the
@@ -148,7 +146,7 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
       return Put(gap ? "\n" + text : text);
     };
     const Status status = WriteImageReport(jsonLines ? ReportKind::kJsonLine : ReportKind::kListing,
-                                           path.c_str(), put);
+                                           path.c_str(), put, kLanguage);
     if (status.failed == Failed::kStandardOutput) return status;
     if (!status.ok()) {
       *imageFailed = true;
@@ -161,13 +159,13 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
 // A line for each image, in JSON Lines as each is read, or as text with
 // its columns lined up once all are.
 Status Summarize(const Arguments& arguments, bool* imageFailed) {
-  Summary summary;
+  Summary summary(kLanguage);
   for (const std::string& path : arguments.paths) {
     Status status;
     const SummaryRow row = summary.Add(path, &status);
     if (!status.ok()) {
       *imageFailed = true;
-      (void)Fail(Describe(status, path));
+      (void)Fail(FailureWords(status, path, kLanguage));
     }
     if (arguments.json) {
       const Status written = Put(SummaryJsonLine(row));
@@ -194,7 +192,7 @@ int Run(const std::vector<std::string>& args) {
                             : arguments.json ? ReportKind::kJson
                                              : ReportKind::kListing;
     const std::string& path = arguments.paths.front();
-    return Finish(WriteImageReport(kind, path.c_str(), Put), path);
+    return Finish(WriteImageReport(kind, path.c_str(), Put, kLanguage), path);
   }
   bool imageFailed = false;
   const Status written =

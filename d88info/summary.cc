@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "host/input_file.h"
 #include "host/sha256.h"
@@ -40,16 +42,16 @@ SummaryRow Summary::Add(const std::string& path, Status* status) {
   row.path = path;
   ImageReport report{};
   {
-    D88Image image;
-    *status = InspectImage(image, path.c_str(), &report);
+    const auto image = std::make_unique<D88Image>();
+    *status = InspectImage(*image, path.c_str(), &report);
   }
   if (!status->ok()) {
-    row.error = FailureWords(*status, path);
-    row.answer = FailureWords(*status, "");
+    row.error = FailureWords(*status, path, Language());
+    row.answer = FailureWords(*status, "", language);
     return row;
   }
-  row.answer = SummaryWords(report);
-  row.filesCut = FilesCut(report.plan);
+  row.answer = SummaryWords(report, language);
+  row.filesCut = report.answer.cut;
   for (const PlannedFileReport& file : report.plan.files) {
     row.files.push_back({file.name, file.read.outcome, file.sha256});
   }
@@ -70,9 +72,9 @@ void Summary::Keep(const SummaryRow& row) {
   std::string same;
   // The same file gives the same files: that is said once.
   if (!row.sameFileAs.empty()) {
-    same = "same file as " + Escaped(row.sameFileAs, false);
+    same = Say(language, "same file as {image}", {{"image", Escaped(row.sameFileAs, false).c_str()}});
   } else if (!row.sameFilesAs.empty()) {
-    same = "same files as " + Escaped(row.sameFilesAs, false);
+    same = Say(language, "same files as {image}", {{"image", Escaped(row.sameFilesAs, false).c_str()}});
   }
   lines.push_back({Escaped(row.path, false), row.answer,
                    row.fingerprint.empty() ? "-" : row.fingerprint, same});

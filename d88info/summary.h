@@ -38,6 +38,9 @@ struct SummaryRow {
 // thousands of images stays small.
 class Summary {
  public:
+  // A summary whose words are in language; the JSON's are English always.
+  explicit Summary(const Language& words) : language(words) {}
+
   // Inspects the image at path, after those before it, and says what it
   // is the same as. *status gets the failure of kOpen or kRead, if any;
   // the row then says it in error.
@@ -55,6 +58,7 @@ class Summary {
   struct Line {
     std::string path, answer, fingerprint, same;
   };
+  Language language;
   std::vector<Line> lines;
   std::unordered_map<std::string, std::string> byFingerprint;  // the first image with it
   std::unordered_map<std::string, std::string> byFileSha256;

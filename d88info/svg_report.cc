@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "host/paths.h"
 #include "tool/plan_words.h"
@@ -88,14 +88,9 @@ double Ems(unsigned long code) {
 int TextWidth(const std::string& utf8, double size, bool bold = false) {
   double ems = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    }
-    ems += Ems(code);
-    i += length;
+    const Utf8Character character = Utf8CharacterAt(utf8, i);
+    ems += Ems(character.code);
+    i += character.length;
   }
   return static_cast<int>(ems * size * (bold ? 1.12 : 1.0)) + 2;
 }
@@ -147,7 +142,7 @@ std::string RectAt(int x, int y, int width, int height, const std::string& cls =
 // colour-blind readers tell apart; each state has a pattern of its own too.
 struct State {
   const char* name;     // its class name
-  const char* legend;   // what the legend calls it
+  const char* legend;   // what the legend calls it (in English: see Translated)
   const char* colour;   // the fill under the pattern
   const char* pattern;  // drawn over the colour in a 6 x 6 tile
 };
@@ -165,16 +160,22 @@ enum StateIndex {
   kStateCount
 };
 
-constexpr State kStates[kStateCount] = {
-    {"normal", "normal", "#E4E4E4", ""},
-    {"fm", "FM (single density)", "#56B4E9", R"(<circle cx="3" cy="3" r="1.3"/>)"},
-    {"odd-size", "data size not 128 << N", "#FFFFFF", R"(<path d="M0 0h3v3H0zM3 3h3v3H3z"/>)"},
-    {"deleted", "deleted data", "#CC79A7", R"(<path d="M0 6L6 0" stroke-width="1.2"/>)"},
-    {"other-status", "other status", "#F0E442", R"(<path d="M0 3h6M3 0v6" stroke-width=".8"/>)"},
-    {"no-data-mark", "no data address mark", "#009E73", R"(<path d="M3 0v6" stroke-width="1.5"/>)"},
-    {"no-id-mark", "no ID address mark", "#0072B2", R"(<path d="M0 3h6" stroke-width="1.5"/>)"},
-    {"id-crc", "ID CRC error", "#E69F00", R"(<path d="M0 6L6 0M0 0L6 6" stroke-width="1"/>)"},
-    {"data-crc", "data CRC error", "#D55E00", R"(<path d="M0 0L6 6" stroke-width="1.2"/>)"},
+const State kStates[kStateCount] = {
+    {"normal", N_("normal"), "#E4E4E4", ""},
+    {"fm", N_("FM (single density)"), "#56B4E9", R"(<circle cx="3" cy="3" r="1.3"/>)"},
+    {"odd-size", N_("data size not 128 << N"), "#FFFFFF",
+     R"(<path d="M0 0h3v3H0zM3 3h3v3H3z"/>)"},
+    {"deleted", N_("deleted data"), "#CC79A7", R"(<path d="M0 6L6 0" stroke-width="1.2"/>)"},
+    {"other-status", N_("other status"), "#F0E442",
+     R"(<path d="M0 3h6M3 0v6" stroke-width=".8"/>)"},
+    {"no-data-mark", StatusWords(d88::kStatusNoDataMark), "#009E73",
+     R"(<path d="M3 0v6" stroke-width="1.5"/>)"},
+    {"no-id-mark", StatusWords(d88::kStatusNoIdMark), "#0072B2",
+     R"(<path d="M0 3h6" stroke-width="1.5"/>)"},
+    {"id-crc", StatusWords(d88::kStatusIdCrcError), "#E69F00",
+     R"(<path d="M0 6L6 0M0 0L6 6" stroke-width="1"/>)"},
+    {"data-crc", StatusWords(d88::kStatusDataCrcError), "#D55E00",
+     R"(<path d="M0 0L6 6" stroke-width="1.2"/>)"},
 };
 
 std::vector<StateIndex> RecordStates(const SectorRecord& record) {
@@ -279,7 +280,7 @@ struct Panel {
 
 // "C 4 H 1", or "C mixed" where the records differ, with every value in
 // the title.
-void LabelTrack(TrackView* view, const std::vector<SectorRecord>& all) {
+void LabelTrack(TrackView* view, const std::vector<SectorRecord>& all, const Language& language) {
   view->label = Text(view->index);
   if (all.empty()) return;
   std::vector<int> cs, hs;
@@ -287,15 +288,20 @@ void LabelTrack(TrackView* view, const std::vector<SectorRecord>& all) {
     cs.push_back(record.c);
     hs.push_back(record.h);
   }
-  view->label += ": C " + (AllEqual(cs) ? Text(cs.front()) : std::string("mixed")) + " H " +
-                 (AllEqual(hs) ? Text(hs.front()) : std::string("mixed"));
-  view->labelTitle = "track " + Text(view->index) + ": records of C " + DistinctValues(cs) +
-                     ", H " + DistinctValues(hs);
+  const std::string mixed = Say(language, "mixed");
+  const std::string c = AllEqual(cs) ? Text(cs.front()) : mixed;
+  const std::string h = AllEqual(hs) ? Text(hs.front()) : mixed;
+  view->label = Say(language, "{track}: C {c} H {h}",
+                    {{"track", view->index}, {"c", c.c_str()}, {"h", h.c_str()}});
+  view->labelTitle = Say(language, "track {track}: records of C {cs}, H {hs}",
+                         {{"track", view->index},
+                          {"cs", DistinctValues(cs, language).c_str()},
+                          {"hs", DistinctValues(hs, language).c_str()}});
 }
 
 // The plan's sectors on each track of the first disk, as its reads found
 // them: those read, the short one a read stopped at, or the missing one.
-std::vector<PlanMark> PlanMarksOn(const PlanReport& plan, int track) {
+std::vector<PlanMark> PlanMarksOn(const PlanReport& plan, int track, const Language& language) {
   std::vector<PlanMark> marks;
   constexpr int kWhole = d88::kSectorLengthBase << kPlanSizeCode;
   for (const PlannedFileReport& file : plan.files) {
@@ -304,7 +310,7 @@ std::vector<PlanMark> PlanMarksOn(const PlanReport& plan, int track) {
       const bool whole = sector.copied == kWhole;
       marks.push_back({whole ? PlanMark::kRead : PlanMark::kShort, file.name, sector.at,
                        sector.offset,
-                       whole ? "" : ShortfallWords(file.reason, file.read.missing).substr(1)});
+                       whole ? "" : ShortfallWords(file.reason, file.read.missing, language)});
     }
     const bool missing =
         file.read.outcome != ReadOutcome::kComplete &&
@@ -312,19 +318,20 @@ std::vector<PlanMark> PlanMarksOn(const PlanReport& plan, int track) {
          file.reason.kind == Shortfall::kTrackPastEnd);
     if (missing && file.read.missing.track == track) {
       marks.push_back({PlanMark::kMissing, file.name, file.read.missing, -1,
-                       ShortfallWords(file.reason, file.read.missing).substr(1)});
+                       ShortfallWords(file.reason, file.read.missing, language)});
     }
   }
   return marks;
 }
 
-std::string MarkerWords(const PlanMark& mark) {
-  return "R " + Text(mark.at.r) + (mark.kind == PlanMark::kShort ? " short: " : " missing: ") +
-         mark.file;
+std::string MarkerWords(const PlanMark& mark, const Language& language) {
+  const std::initializer_list<PhraseField> fields = {{"r", mark.at.r}, {"file", mark.file.c_str()}};
+  return mark.kind == PlanMark::kShort ? Say(language, "R {r} short: {file}", fields)
+                                       : Say(language, "R {r} missing: {file}", fields);
 }
 
-int MarkerWidth(const PlanMark& mark) {
-  return TextWidth(MarkerWords(mark), kRecordTextSize, true) + 2 * kPadding;
+int MarkerWidth(const std::string& words) {
+  return TextWidth(words, kRecordTextSize, true) + 2 * kPadding;
 }
 
 // Sectors of a file that d88cut reads among the records not drawn.
@@ -336,17 +343,25 @@ struct HiddenSectors {
 
 // What the block of records not drawn says: how many, and which of the
 // plan's sectors lie among them.
-std::string MoreWords(const TrackView& view, const std::vector<HiddenSectors>& hidden) {
+std::string MoreWords(const TrackView& view, const std::vector<HiddenSectors>& hidden,
+                      const Language& language) {
   std::string words;
   if (view.notRead) {
-    words = "not read: " + ReadBoundWords();
+    words = Say(language, "not read: {bound}", {{"bound", ReadBoundWords(language).c_str()}});
   } else {
-    words = (view.allCounted ? "" : "more than ") +
-            Text(static_cast<long long>(view.count - view.records.size())) + " more records";
+    const std::initializer_list<PhraseField> count = {
+        {"count", static_cast<long long>(view.count - view.records.size())}};
+    words = view.allCounted ? Say(language, "{count} more records", count)
+                            : Say(language, "more than {count} more records", count);
   }
   for (const HiddenSectors& sectors : hidden) {
-    words += "; " + sectors.file + "'s R " + Text(sectors.first) +
-             (sectors.last > sectors.first ? " to " + Text(sectors.last) : "") + " among them";
+    const std::initializer_list<PhraseField> fields = {{"words", words.c_str()},
+                                                       {"file", sectors.file.c_str()},
+                                                       {"first", sectors.first},
+                                                       {"last", sectors.last}};
+    words = sectors.last > sectors.first
+                ? Say(language, "{words}; {file}'s R {first} to {last} among them", fields)
+                : Say(language, "{words}; {file}'s R {first} among them", fields);
   }
   return words;
 }
@@ -354,7 +369,7 @@ std::string MoreWords(const TrackView& view, const std::vector<HiddenSectors>& h
 // Lays out the blocks of a track: its records in record order, the plan's
 // missing sectors where their R falls, and one block for what is not
 // drawn.
-void LayOutTrack(TrackView* view) {
+void LayOutTrack(TrackView* view, const Language& language) {
   std::vector<int> outlined(view->records.size(), -1);
   std::vector<HiddenSectors> hidden;
   std::vector<int> missing;
@@ -394,7 +409,8 @@ void LayOutTrack(TrackView* view) {
         ++it;
         continue;
       }
-      place({Block::kMarker, 0, *it, 0, MarkerWidth(mark), MarkerWords(mark)});
+      const std::string words = MarkerWords(mark, language);
+      place({Block::kMarker, 0, *it, 0, MarkerWidth(words), words});
       it = missing.erase(it);
     }
   };
@@ -407,13 +423,14 @@ void LayOutTrack(TrackView* view) {
       const PlanMark& mark = view->marks[static_cast<std::size_t>(outlined[i])];
       view->lane = true;
       if (mark.kind == PlanMark::kShort) {
-        place({Block::kMarker, 0, outlined[i], 0, MarkerWidth(mark), MarkerWords(mark)});
+        const std::string words = MarkerWords(mark, language);
+        place({Block::kMarker, 0, outlined[i], 0, MarkerWidth(words), words});
       }
     }
   }
   placeMissingBefore(-1);
   if (view->notRead || view->records.size() < view->count || !view->allCounted) {
-    const std::string words = MoreWords(*view, hidden);
+    const std::string words = MoreWords(*view, hidden, language);
     place({Block::kMore, 0, -1, 0, TextWidth(words, kLabelSize) + 2 * kPadding, words});
   }
   view->width = std::max(0, x - kBlockGap);
@@ -421,22 +438,22 @@ void LayOutTrack(TrackView* view) {
 }
 
 // What a side that draws no records says instead.
-std::string EmptySideWords(const TrackView& view) {
+std::string EmptySideWords(const TrackView& view, const Language& language) {
   switch (view.kind) {
     case TrackKind::kNone:
-      return "absent";
+      return Say(language, "absent");
     case TrackKind::kOutside:
-      return "absent: past the disk size";
+      return Say(language, "absent: past the disk size");
     case TrackKind::kPastEnd:
-      return "past the end of the file";
+      return Say(language, "past the end of the file");
     case TrackKind::kPresent:
       break;
   }
-  return view.notRead || !view.records.empty() ? "" : "no records";
+  return view.notRead || !view.records.empty() ? "" : Say(language, "no records");
 }
 
-int SideWidth(const TrackView& view) {
-  const std::string empty = EmptySideWords(view);
+int SideWidth(const TrackView& view, const Language& language) {
+  const std::string empty = EmptySideWords(view, language);
   int width = view.width;
   if (!empty.empty()) width += TextWidth(empty, kLabelSize) + (view.blocks.empty() ? 0 : 4);
   return width;
@@ -450,7 +467,7 @@ TrackKind KindOf(const TrackReport& track) {
 }
 
 Status ViewTrack(const ImageReport& report, const DiskReport& disk, const TrackReport& entry,
-                 TrackReader& tracks, TrackView* view) {
+                 TrackReader& tracks, TrackView* view, const Language& language) {
   view->kind = KindOf(entry);
   view->label = Text(view->index);
   if (view->kind != TrackKind::kPresent) return Status();
@@ -469,7 +486,7 @@ Status ViewTrack(const ImageReport& report, const DiskReport& disk, const TrackR
         DataInFile(track.records[static_cast<std::size_t>(track.endsInRecord)], report.fileSize);
   }
   view->endsInHeader = track.endsInHeader && drawn == track.records.size();
-  LabelTrack(view, track.records);
+  LabelTrack(view, track.records, language);
   return Status();
 }
 
@@ -483,9 +500,12 @@ bool PastEnd(const TrackView& view) {
   return view.kind == TrackKind::kPastEnd && view.marks.empty();
 }
 
-std::string RunWords(int first, int last, bool pastEnd, std::int64_t fileSize) {
-  if (pastEnd) return PastEndWords(first, last, fileSize);
-  return "tracks " + Text(first) + (last == first + 1 ? " and " : " to ") + Text(last) + ": absent";
+std::string RunWords(int first, int last, bool pastEnd, std::int64_t fileSize,
+                     const Language& language) {
+  if (pastEnd) return PastEndWords(first, last, fileSize, language);
+  const std::initializer_list<PhraseField> fields = {{"first", first}, {"last", last}};
+  return last == first + 1 ? Say(language, "tracks {first} and {last}: absent", fields)
+                           : Say(language, "tracks {first} to {last}: absent", fields);
 }
 
 // The panel's title: the words before the disk's name, the name as the
@@ -493,47 +513,72 @@ std::string RunWords(int first, int last, bool pastEnd, std::int64_t fileSize) {
 // its own.
 struct PanelTitleWords {
   std::string before, name, after;
-  explicit PanelTitleWords(const DiskReport& disk)
-      : before("Disk " + Text(disk.index) + " \""),
-        name(DecodeCp932(disk.name)),
-        after("\", media " + MediaText(disk.media) + ", " + Thousands(disk.size) + " bytes, " +
-              WriteProtectWords(disk.writeProtect) + ", at offset " + Thousands(disk.offset)) {}
+  PanelTitleWords(const DiskReport& disk, const Language& language) : name(DecodeCp932(disk.name)) {
+    const std::string text = Translated(
+        language, "Disk {index} \"{name}\", media {media}, {size} bytes, {protect}, at offset {offset}");
+    const std::size_t at = text.find("{name}");
+    const std::string size = Thousands(disk.size);
+    const std::string offset = Thousands(disk.offset);
+    const std::string protect = WriteProtectWords(disk.writeProtect, language);
+    const std::string media = MediaText(disk.media);
+    const auto fill = [&](const std::string& part) {
+      std::string out;
+      const PhraseField fields[] = {{"index", disk.index},
+                                    {"media", media.c_str()},
+                                    {"size", size.c_str()},
+                                    {"protect", protect.c_str()},
+                                    {"offset", offset.c_str()}};
+      FillPhrase(part.c_str(), fields, sizeof fields / sizeof fields[0],
+                 [](void* to, const char* words, std::size_t count) {
+                   static_cast<std::string*>(to)->append(words, count);
+                 },
+                 &out);
+      return out;
+    };
+    before = fill(text.substr(0, at));
+    after = at == std::string::npos ? "" : fill(text.substr(at + 6));
+  }
   std::string Whole() const { return before + name + after; }
 };
 
 // The answer a disk's panel opens with.
-std::vector<std::string> PanelAnswer(const ImageReport& report, const DiskReport& disk) {
+std::vector<std::string> PanelAnswer(const ImageReport& report, const DiskReport& disk,
+                                     const Language& language) {
   if (disk.index == 0) {
-    std::vector<std::string> lines = {AnswerWords(report)};
-    const std::string other = OtherDiskWords(report);
+    std::vector<std::string> lines = {AnswerWords(report, language)};
+    const std::string other = OtherDiskWords(report, language);
     if (!other.empty()) lines.push_back(other);
     return lines;
   }
-  std::string words = "d88cut reads only the first disk, so it cuts nothing from this one";
-  if (report.other.index == disk.index) {
-    const std::size_t held = report.other.files.size();
-    words +=
-        "; this disk holds " + (held == static_cast<std::size_t>(kPlannedFileCount)
-                                    ? std::string("all six files")
-                                    : Text(static_cast<long long>(held)) + " of the six files");
+  if (report.other.index != disk.index) {
+    return {Say(language, "d88cut reads only the first disk, so it cuts nothing from this one")};
   }
-  return {words};
+  const std::size_t held = report.other.files.size();
+  if (held == static_cast<std::size_t>(kPlannedFileCount)) {
+    return {Say(language,
+                "d88cut reads only the first disk, so it cuts nothing from this one; this disk "
+                "holds all six files")};
+  }
+  return {Say(language,
+              "d88cut reads only the first disk, so it cuts nothing from this one; this disk "
+              "holds {count} of the six files",
+              {{"count", static_cast<long long>(held)}})};
 }
 
 // The lines of a verdict: the file's, then one for each marked sector.
-std::vector<std::string> VerdictLines(const PlannedFileReport& file) {
-  std::vector<std::string> lines = {VerdictText(file)};
+std::vector<std::string> VerdictLines(const PlannedFileReport& file, const Language& language) {
+  std::vector<std::string> lines = {VerdictText(file, language)};
   for (int i = 0; i < file.read.markedCount; ++i) {
-    lines.push_back(MarkedSectorWords(file.read.marked[i]).c_str());
+    lines.push_back(MarkedSectorWords(file.read.marked[i], language).c_str());
   }
   return lines;
 }
 
 Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader& tracks,
-                  Panel* panel) {
+                  Panel* panel, const Language& language) {
   panel->disk = &disk;
-  panel->answer = PanelAnswer(report, disk);
-  const PlanReport* plan = disk.index == 0 && report.plan.cuts ? &report.plan : nullptr;
+  panel->answer = PanelAnswer(report, disk, language);
+  const PlanReport* plan = disk.index == 0 && report.Cuts() ? &report.plan : nullptr;
   panel->verdicts = plan != nullptr;
 
   std::vector<TrackView> views(d88::kTrackCount);
@@ -544,14 +589,14 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
   }
   for (const TrackReport& entry : disk.tracks) {
     TrackView& view = views[static_cast<std::size_t>(entry.index)];
-    const Status status = ViewTrack(report, disk, entry, tracks, &view);
+    const Status status = ViewTrack(report, disk, entry, tracks, &view, language);
     if (!status.ok()) return status;
     highest = std::max(highest, entry.index);
   }
   for (TrackView& view : views) {
-    if (plan != nullptr) view.marks = PlanMarksOn(*plan, view.index);
+    if (plan != nullptr) view.marks = PlanMarksOn(*plan, view.index, language);
     if (!view.marks.empty()) highest = std::max(highest, view.index);
-    LayOutTrack(&view);
+    LayOutTrack(&view, language);
   }
 
   const int cylinders = (highest + 2) / 2;
@@ -568,7 +613,7 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
         panel->rows.push_back({2 * c, 2 * c + 1, true, pastEnd, "", {}, kRunRowHeight});
       }
       Row& run = panel->rows.back();
-      run.words = RunWords(run.first, run.last, pastEnd, report.fileSize);
+      run.words = RunWords(run.first, run.last, pastEnd, report.fileSize, language);
       continue;
     }
     Row row{2 * c,
@@ -589,7 +634,7 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
     for (int side = 0; side < 2; ++side) {
       const TrackView& view = row.sides[side];
       panel->labelWidth = std::max(panel->labelWidth, TextWidth(view.label, kLabelSize));
-      panel->sideWidth[side] = std::max(panel->sideWidth[side], SideWidth(view));
+      panel->sideWidth[side] = std::max(panel->sideWidth[side], SideWidth(view, language));
     }
   }
   int width =
@@ -597,7 +642,7 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
   for (const Row& row : panel->rows) {
     if (row.run) width = std::max(width, TextWidth(row.words, kLabelSize));
   }
-  width = std::max(width, TextWidth(PanelTitleWords(disk).Whole(), kPanelTitleSize, true));
+  width = std::max(width, TextWidth(PanelTitleWords(disk, language).Whole(), kPanelTitleSize, true));
   int height = kPanelTitleHeight;
   for (const std::string& line : panel->answer) {
     width = std::max(width, TextWidth(line, kTextSize, true));
@@ -605,7 +650,7 @@ Status BuildPanel(const ImageReport& report, const DiskReport& disk, TrackReader
   }
   if (panel->verdicts) {
     for (const PlannedFileReport& file : report.plan.files) {
-      const std::vector<std::string> lines = VerdictLines(file);
+      const std::vector<std::string> lines = VerdictLines(file, language);
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const int indent = kVerdictIndent + kVerdictNameWidth + (i > 0 ? kVerdictIndent : 0);
         width = std::max(width, indent + TextWidth(lines[i], kTextSize));
@@ -689,23 +734,36 @@ std::string Bands(const SectorRecord& record, int x, int y, int width) {
 }
 
 std::string RecordTitle(const TrackView& view, const SectorRecord& record, long long inFile,
-                        const PlanMark* mark) {
-  std::string title = "track " + Text(view.index) + ", C " + Text(record.c) + ", H " +
-                      Text(record.h) + ", R " + Text(record.r) + ", N " + Text(record.n) + ", " +
-                      Text(record.size) + " bytes" + SizeWords(record);
-  if (inFile < record.size) title += ", " + Text(inFile) + " of them in the file";
-  const std::string density = DensityWords(record.density);
-  if (!density.empty()) title += "; " + density;
-  const std::string marks = MarkWords(record.deleted, record.status).c_str();
-  if (!marks.empty()) title += "; " + marks;
+                        const PlanMark* mark, const Language& language) {
+  std::string title = Say(language, "track {track}, C {c}, H {h}, R {r}, N {n}, {size} bytes{differs}",
+                          {{"track", view.index},
+                           {"c", record.c},
+                           {"h", record.h},
+                           {"r", record.r},
+                           {"n", record.n},
+                           {"size", record.size},
+                           {"differs", SizeWords(record, language).c_str()}});
+  if (inFile < record.size) {
+    title = Say(language, "{title}, {held} of them in the file",
+                {{"title", title.c_str()}, {"held", inFile}});
+  }
+  const auto add = [&](const std::string& clause) {
+    title = Say(language, "{first}; {then}", {{"first", title.c_str()}, {"then", clause.c_str()}});
+  };
+  const std::string density = DensityWords(record.density, language);
+  if (!density.empty()) add(density);
+  const std::string marks = MarkWords(record.deleted, record.status, language).c_str();
+  if (!marks.empty()) add(marks);
   if (mark != nullptr) {
-    title += mark->kind == PlanMark::kRead ? "; read for " + mark->file
-                                           : "; read for " + mark->file + ", and " + mark->why;
+    add(mark->kind == PlanMark::kRead
+            ? Say(language, "read for {file}", {{"file", mark->file.c_str()}})
+            : Say(language, "read for {file}, and {why}",
+                  {{"file", mark->file.c_str()}, {"why", mark->why.c_str()}}));
   }
   return title;
 }
 
-std::string RecordBlock(const TrackView& view, const Block& block, int y) {
+std::string RecordBlock(const TrackView& view, const Block& block, int y, const Language& language) {
   const SectorRecord& record = view.records[block.record];
   const PlanMark* mark =
       block.mark >= 0 ? &view.marks[static_cast<std::size_t>(block.mark)] : nullptr;
@@ -717,7 +775,7 @@ std::string RecordBlock(const TrackView& view, const Block& block, int y) {
   if (mark != nullptr) classes += " planned";
   std::string out = "<g class=\"" + classes + "\" data-r=\"" + Text(record.r) + "\"" +
                     (mark != nullptr ? " data-file=\"" + Xml(mark->file) + "\"" : "") + "><title>" +
-                    Xml(RecordTitle(view, record, inFile, mark)) + "</title>";
+                    Xml(RecordTitle(view, record, inFile, mark, language)) + "</title>";
   // What the file holds of the record is filled; the rest, past the end
   // of the file, is an empty outline after a torn edge.
   const int held =
@@ -729,8 +787,7 @@ std::string RecordBlock(const TrackView& view, const Block& block, int y) {
   out += RectAt(block.x, y, block.width, kRecordHeight, "box");
   if (endsHere) {
     out += TornEdge(block.x + held, y, kRecordHeight,
-                    "the file ends inside R " + Text(record.r) + ": " + Text(record.size) +
-                        " bytes, " + Text(inFile) + " of them in the file");
+                    FileEndsInRecordWords(record, inFile, language));
   }
   const std::string r = Text(record.r);
   if (block.width >= TextWidth(r, kRecordTextSize) + 3) {
@@ -739,18 +796,24 @@ std::string RecordBlock(const TrackView& view, const Block& block, int y) {
   return out + "</g>";
 }
 
-std::string MarkerBlock(const TrackView& view, const Block& block, int y) {
+std::string MarkerBlock(const TrackView& view, const Block& block, int y, const Language& language) {
   const PlanMark& mark = view.marks[static_cast<std::size_t>(block.mark)];
   const std::string kind = mark.kind == PlanMark::kShort ? "short" : "missing";
   return "<g class=\"planned " + kind + "\" data-file=\"" + Xml(mark.file) + "\" data-r=\"" +
          Text(mark.at.r) + "\"><title>" +
-         Xml(mark.file + ": " + SectorWords(mark.at).c_str() + " " + mark.why) + "</title>" +
+         Xml(Say(language, "{file}: {sector} {why}",
+                 {{"file", mark.file.c_str()},
+                  {"sector", SectorWords(mark.at, language).c_str()},
+                  {"why", mark.why.c_str()}})) +
+         "</title>" +
          RectAt(block.x, y, block.width, kRecordHeight, "box marker") +
          TextAt(block.x + kPadding, y + 10, "marker-text", block.words) + "</g>";
 }
 
-std::string MoreBlock(const TrackView& view, const Block& block, int y) {
-  return "<g class=\"more\"><title>" + Xml("track " + Text(view.index) + ": " + block.words) +
+std::string MoreBlock(const TrackView& view, const Block& block, int y, const Language& language) {
+  return "<g class=\"more\"><title>" +
+         Xml(Say(language, "track {track}: {words}",
+                 {{"track", view.index}, {"words", block.words.c_str()}})) +
          "</title>" + RectAt(block.x, y, block.width, kRecordHeight, "box") +
          TextAt(block.x + kPadding, y + 10, "", block.words) + "</g>";
 }
@@ -789,7 +852,7 @@ std::string LaneLabels(const TrackView& view) {
 
 // One side of a row: the track's label, then its blocks or what it is.
 std::string SideGroup(const TrackView& view, const Panel& panel, int x, int areaWidth,
-                      int recordsY) {
+                      int recordsY, const Language& language) {
   const char* kinds[] = {"absent", "outside", "past-end", "present"};
   std::string out = "<g class=\"track " + std::string(kinds[static_cast<int>(view.kind)]) +
                     "\" data-track=\"" + Text(view.index) + "\"";
@@ -807,23 +870,24 @@ std::string SideGroup(const TrackView& view, const Panel& panel, int x, int area
   for (const Block& block : view.blocks) {
     switch (block.kind) {
       case Block::kRecord:
-        out += RecordBlock(view, block, recordsY);
+        out += RecordBlock(view, block, recordsY, language);
         break;
       case Block::kMarker:
-        out += MarkerBlock(view, block, recordsY);
+        out += MarkerBlock(view, block, recordsY, language);
         break;
       case Block::kMore:
-        out += MoreBlock(view, block, recordsY);
+        out += MoreBlock(view, block, recordsY, language);
         break;
     }
   }
   if (view.endsInHeader) {
-    out +=
-        TornEdge(view.width - kTornEdgeWidth, recordsY, kRecordHeight,
-                 "track " + Text(view.index) + ": " +
-                     FileEndsInHeaderWords(view.records.empty() ? nullptr : &view.records.back()));
+    const std::string ends =
+        FileEndsInHeaderWords(view.records.empty() ? nullptr : &view.records.back(), language);
+    out += TornEdge(view.width - kTornEdgeWidth, recordsY, kRecordHeight,
+                    Say(language, "track {track}: {words}",
+                        {{"track", view.index}, {"words", ends.c_str()}}));
   }
-  const std::string empty = EmptySideWords(view);
+  const std::string empty = EmptySideWords(view, language);
   if (!empty.empty()) {
     const int from = view.blocks.empty() ? 0 : view.width + 4;
     out += "<g class=\"side-note\">" +
@@ -835,7 +899,7 @@ std::string SideGroup(const TrackView& view, const Panel& panel, int x, int area
   return out + "</g></g>";
 }
 
-std::string RowGroup(const Row& row, const Panel& panel, int y) {
+std::string RowGroup(const Row& row, const Panel& panel, int y, const Language& language) {
   if (row.run) {
     return "<g class=\"track-run\" data-first=\"" + Text(row.first) + "\" data-last=\"" +
            Text(row.last) + "\" transform=\"translate(0," + Text(y) + ")\">" +
@@ -845,8 +909,9 @@ std::string RowGroup(const Row& row, const Panel& panel, int y) {
   const int recordsY = row.height - kRecordHeight - kRowGap;
   const int side1 = panel.labelWidth + kLabelGap + panel.sideWidth[0] + kSideGap;
   return "<g class=\"row\" data-cylinder=\"" + Text(row.first / 2) + "\" transform=\"translate(0," +
-         Text(y) + ")\">" + SideGroup(row.sides[0], panel, 0, panel.sideWidth[0], recordsY) +
-         SideGroup(row.sides[1], panel, side1, panel.sideWidth[1], recordsY) + "</g>\n";
+         Text(y) + ")\">" +
+         SideGroup(row.sides[0], panel, 0, panel.sideWidth[0], recordsY, language) +
+         SideGroup(row.sides[1], panel, side1, panel.sideWidth[1], recordsY, language) + "</g>\n";
 }
 
 // A mark for an outcome, drawn so that it needs no font: a tick for a file
@@ -867,13 +932,14 @@ std::string OutcomeMark(ReadOutcome outcome, int y) {
          "l-8 8\" stroke=\"#000\" stroke-width=\"1.6\"/>";
 }
 
-std::string PanelTitle(const DiskReport& disk) {
+std::string PanelTitle(const DiskReport& disk, const Language& language) {
   std::string hex;
   for (char c : disk.name) hex += (hex.empty() ? "" : " ") + HexByte(static_cast<unsigned char>(c));
-  const PanelTitleWords words(disk);
+  const PanelTitleWords words(disk, language);
   return "<g class=\"panel-head\"><title>" +
-         Xml("disk " + Text(disk.index) +
-             "'s name in bytes: " + (hex.empty() ? std::string("none") : hex)) +
+         Xml(hex.empty() ? Say(language, "disk {index}'s name in bytes: none", {{"index", disk.index}})
+                         : Say(language, "disk {index}'s name in bytes: {bytes}",
+                               {{"index", disk.index}, {"bytes", hex.c_str()}})) +
          "</title><text class=\"panel-title\" x=\"0\" y=\"14\">" + Xml(words.before) +
          "<tspan class=\"disk-name\">" + Xml(words.name) + "</tspan>" + Xml(words.after) +
          "</text></g>";
@@ -881,12 +947,13 @@ std::string PanelTitle(const DiskReport& disk) {
 
 // Writes a disk's panel to sink a row at a time: the rows of a hostile
 // disk run to megabytes.
-Status WritePanel(const ImageReport& report, const Panel& panel, int y, const TextSink& sink) {
+Status WritePanel(const ImageReport& report, const Panel& panel, int y, const TextSink& sink,
+                  const Language& language) {
   const DiskReport& disk = *panel.disk;
   std::string out = "<g class=\"disk\" data-disk=\"" + Text(disk.index) +
                     "\" transform=\"translate(" + Text(kMargin) + "," + Text(y) + ")\">" +
                     RectAt(0, 0, panel.width, panel.height - kPanelGap, "box") + "\n" +
-                    PanelTitle(disk) + "\n";
+                    PanelTitle(disk, language) + "\n";
   int line = kPanelTitleHeight;
   for (const std::string& words : panel.answer) {
     line += kLineHeight;
@@ -897,7 +964,7 @@ Status WritePanel(const ImageReport& report, const Panel& panel, int y, const Te
       const char* outcome = file.read.outcome == ReadOutcome::kComplete     ? "cut"
                             : file.read.outcome == ReadOutcome::kIncomplete ? "incomplete"
                                                                             : "not-cut";
-      const std::vector<std::string> lines = VerdictLines(file);
+      const std::vector<std::string> lines = VerdictLines(file, language);
       line += kLineHeight;
       out += "<g class=\"verdict " + std::string(outcome) + "\" data-file=\"" + Xml(file.name) +
              "\">" + OutcomeMark(file.read.outcome, line - 3) +
@@ -914,7 +981,7 @@ Status WritePanel(const ImageReport& report, const Panel& panel, int y, const Te
   int rowY = line + kRowGap;
   for (const Row& row : panel.rows) {
     if (!status.ok()) return status;
-    status = sink(RowGroup(row, panel, rowY));
+    status = sink(RowGroup(row, panel, rowY, language));
     rowY += row.height;
   }
   return status.ok() ? sink("</g>\n") : status;
@@ -922,31 +989,35 @@ Status WritePanel(const ImageReport& report, const Panel& panel, int y, const Te
 
 // --- The head and the legend -----------------------------------------------------
 
-// The path's file name, which titles the map.
-std::string FileName(const std::string& path) { return FileNameOf(path); }
-
 struct HeadLine {
   std::string cls;
   std::string words;
 };
 
-std::vector<HeadLine> HeadLines(const ImageReport& report) {
+std::vector<HeadLine> HeadLines(const ImageReport& report, const Language& language) {
   std::vector<HeadLine> lines;
-  std::string title = FileName(report.path);
-  if (report.fileSize >= 0) title += ": " + Thousands(report.fileSize) + " bytes";
-  title += std::string(report.fileSize >= 0 ? ", " : ": ") +
-           Text(static_cast<long long>(report.disks.size())) +
-           (report.disks.size() == 1 ? " disk" : " disks");
-  lines.push_back({"head-title", title});
-  const std::string notD88 = NotD88Words(report);
-  if (!notD88.empty()) lines.push_back({"not-d88", "Not a D88 image: " + notD88});
+  const std::string file = FileNameOf(report.path);
+  const std::string disks = SayCount(language, "{count} disk", "{count} disks",
+                                     static_cast<long long>(report.disks.size()));
+  lines.push_back(
+      {"head-title", report.fileSize >= 0
+                         ? Say(language, "{file}: {bytes} bytes, {disks}",
+                               {{"file", file.c_str()},
+                                {"bytes", Thousands(report.fileSize).c_str()},
+                                {"disks", disks.c_str()}})
+                         : Say(language, "{file}: {disks}",
+                               {{"file", file.c_str()}, {"disks", disks.c_str()}})});
+  const std::string notD88 = NotD88Words(report, language);
+  if (!notD88.empty()) {
+    lines.push_back({"not-d88", Say(language, "Not a D88 image: {why}", {{"why", notD88.c_str()}})});
+  }
   if (report.disks.size() != 1) {
     // With no panel, or several, the answers stand here first too.
-    lines.push_back({"answer", AnswerWords(report)});
-    const std::string other = OtherDiskWords(report);
+    lines.push_back({"answer", AnswerWords(report, language)});
+    const std::string other = OtherDiskWords(report, language);
     if (!other.empty()) lines.push_back({"answer", other});
   }
-  const std::string after = BytesAfterDisksWords(report);
+  const std::string after = BytesAfterDisksWords(report, language);
   if (!after.empty()) lines.push_back({"", after});
   return lines;
 }
@@ -956,38 +1027,38 @@ struct LegendEntry {
   std::string words;
 };
 
-std::vector<LegendEntry> LegendEntries() {
+std::vector<LegendEntry> LegendEntries(const Language& language) {
   std::vector<LegendEntry> entries;
   for (int i = 0; i < kStateCount; ++i) {
     entries.push_back({RectAt(0, 0, kSwatchWidth, 12, std::string("band ") + kStates[i].name) +
                            "<rect width=\"26\" height=\"12\" fill=\"none\" stroke=\"#333\" "
                            "stroke-width=\".5\"/>",
-                       kStates[i].legend});
+                       Say(language, kStates[i].legend)});
   }
   entries.push_back({RectAt(0, 0, 26, 6, "band deleted") + RectAt(0, 6, 26, 6, "band data-crc") +
                          "<rect width=\"26\" height=\"12\" fill=\"none\" stroke=\"#333\" "
                          "stroke-width=\".5\"/>",
-                     "several states: a band each"});
+                     Say(language, "several states: a band each")});
   entries.push_back(
       {"<rect x=\"1\" y=\"1\" width=\"24\" height=\"10\" fill=\"#E4E4E4\" "
        "stroke=\"#000\" stroke-width=\"2\"/>",
-       "a sector d88cut reads, its file named above"});
+       Say(language, "a sector d88cut reads, its file named above")});
   entries.push_back({"<rect width=\"26\" height=\"12\" fill=\"#111\"/>",
-                     "R 4 missing, R 3 short: a sector d88cut needs, not there whole"});
+                     Say(language, "R 4 missing, R 3 short: a sector d88cut needs, not there whole")});
   entries.push_back(
       {"<rect width=\"13\" height=\"12\" fill=\"#E4E4E4\" stroke=\"#333\" "
        "stroke-width=\".5\"/><rect x=\"13\" width=\"13\" height=\"12\" "
        "class=\"not-in-file\"/>" +
-           TornEdge(13, 0, 12, "torn edge"),
-       "torn edge: the file ends here"});
+           TornEdge(13, 0, 12, Say(language, "torn edge")),
+       Say(language, "torn edge: the file ends here")});
   entries.push_back(
       {"<rect width=\"26\" height=\"12\" fill=\"#FFF\" stroke=\"#333\" "
        "stroke-dasharray=\"2 2\"/>",
-       "records not drawn, and how many"});
+       Say(language, "records not drawn, and how many")});
   entries.push_back(
       {"<line x1=\"0\" y1=\"7\" x2=\"26\" y2=\"7\" stroke=\"#BBB\" "
        "stroke-dasharray=\"1 3\"/>",
-       "absent: the disk has no such track"});
+       Say(language, "absent: the disk has no such track")});
   return entries;
 }
 
@@ -1032,15 +1103,16 @@ std::string Legend(const std::vector<LegendEntry>& entries, const LegendLayout& 
 
 }  // namespace
 
-Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
+Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
+                const Language& language) {
   // Every track is read once, into the panels; the picture's size is known
   // only once they are laid out.
   std::vector<Panel> panels(report.disks.size());
   for (std::size_t i = 0; i < report.disks.size(); ++i) {
-    const Status status = BuildPanel(report, report.disks[i], tracks, &panels[i]);
+    const Status status = BuildPanel(report, report.disks[i], tracks, &panels[i], language);
     if (!status.ok()) return status;
   }
-  const std::vector<HeadLine> head = HeadLines(report);
+  const std::vector<HeadLine> head = HeadLines(report, language);
   int width = kNarrowestPicture;
   for (const HeadLine& line : head) {
     width =
@@ -1050,7 +1122,7 @@ Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& 
   for (const Panel& panel : panels) width = std::max(width, panel.width);
   // A file with no disk draws nothing that needs the legend.
   const std::vector<LegendEntry> legend =
-      report.disks.empty() ? std::vector<LegendEntry>() : LegendEntries();
+      report.disks.empty() ? std::vector<LegendEntry>() : LegendEntries(language);
   const LegendLayout legendLayout = LayOutLegend(legend, width);
   const int headHeight = kHeadTitleHeight + static_cast<int>(head.size() - 1) * kLineHeight + 8;
   int height = kMargin + headHeight + legendLayout.height;
@@ -1058,14 +1130,18 @@ Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& 
   height += kMargin;
   width += 2 * kMargin;
 
-  std::string desc = AnswerWords(report) + ".";
-  const std::string notD88 = NotD88Words(report);
-  if (!notD88.empty()) desc = "Not a D88 image: " + notD88 + ". " + desc;
+  const std::string answer = AnswerWords(report, language);
+  std::string desc = Say(language, "{answer}.", {{"answer", answer.c_str()}});
+  const std::string notD88 = NotD88Words(report, language);
+  if (!notD88.empty()) {
+    desc = Say(language, "Not a D88 image: {why}. {answer}",
+               {{"why", notD88.c_str()}, {"answer", desc.c_str()}});
+  }
   Status status = sink(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       Text(width) + "\" height=\"" + Text(height) + "\" viewBox=\"0 0 " + Text(width) + " " +
-      Text(height) + "\" role=\"img\">\n<title>" + Xml("d88info: " + FileName(report.path)) +
+      Text(height) + "\" role=\"img\">\n<title>" + Xml("d88info: " + FileNameOf(report.path)) +
       "</title>\n<desc>" + Xml(desc) + "</desc>\n" +
       "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" + kStyle + Defs());
   std::string headGroup = "<g class=\"head\" transform=\"translate(" + Text(kMargin) + "," +
@@ -1082,7 +1158,7 @@ Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& 
   y = kMargin + headHeight + legendLayout.height;
   for (const Panel& panel : panels) {
     if (!status.ok()) return status;
-    status = WritePanel(report, panel, y, sink);
+    status = WritePanel(report, panel, y, sink, language);
     y += panel.height;
   }
   if (status.ok()) status = sink("</svg>\n");

@@ -61,7 +61,8 @@ EMSCRIPTEN_KEEPALIVE int d88web_report(int kind, const char* path) {
           gathered += text;
           if (gathered.size() >= kReportChunk) handOver();
           return Status();
-        });
+        },
+        Language());
     handOver();
     if (status.ok()) return 1;
     TakeReportFailure(static_cast<int>(status.failed), ReasonText(status).c_str());
