@@ -53,20 +53,14 @@ DiskReport InspectDisk(D88Image& image, int index) {
 
 constexpr int kPlanSectorBytes = d88::kSectorLengthBase << kPlanSizeCode;
 
-// Why file's read stopped at read.missing: what the run found there, or
-// what the track holds instead.
-MissingReason ExplainShortfall(D88Image& image, const PlannedFileReport& file) {
+// Why the sector at `at` cannot be used whole: what the read found there
+// (found, when it found a record short), or what the track holds instead.
+MissingReason ExplainSector(D88Image& image, const SectorAddress& at, const RunSector* found) {
   MissingReason reason;
-  const SectorAddress& at = file.read.missing;
-  const int whole = static_cast<int>(
-      std::count_if(file.found.begin(), file.found.end(),
-                    [](const RunSector& sector) { return sector.copied == kPlanSectorBytes; }));
   reason.wanted = kPlanSectorBytes;
-  const bool foundShort = file.found.size() > static_cast<std::size_t>(whole);
-  if (foundShort) {
-    const RunSector& sector = file.found[static_cast<std::size_t>(whole)];
-    reason.bytes = sector.copied;
-    reason.kind = sector.copied < std::min<int>(sector.size, kPlanSectorBytes)
+  if (found != nullptr) {
+    reason.bytes = found->copied;
+    reason.kind = found->copied < std::min<int>(found->size, kPlanSectorBytes)
                       ? Shortfall::kFileEndsInside
                       : Shortfall::kRecordShort;
   } else if (image.TrackStart(at.track) < 0) {
@@ -87,12 +81,55 @@ MissingReason ExplainShortfall(D88Image& image, const PlannedFileReport& file) {
     const SectorRecord& record = same[i];
     if (record.n != kPlanSizeCode) {
       if (reason.otherN < 0) reason.otherN = record.n;
-    } else if (foundShort && record.offset != file.found[static_cast<std::size_t>(whole)].offset &&
+    } else if (found != nullptr && record.offset != found->offset &&
                DataInFile(record, image.FileSize()) >= kPlanSectorBytes) {
       reason.wholeCopy = true;
     }
   }
+  if (reason.kind == Shortfall::kNoRecord) {
+    // The first records of the track tell whether the sector stands there
+    // under another cylinder or head: a real track holds a few dozen.
+    constexpr int kRecordsLookedAt = 64;
+    SectorRecord records[kRecordsLookedAt];
+    ScanEnd end = ScanEnd::kAbsent;
+    const int read = image.ReadTrackRecords(at.track, records, kRecordsLookedAt, &end);
+    for (int i = 0; i < read; ++i) {
+      const SectorRecord& record = records[i];
+      if (record.r == at.r && record.n == kPlanSizeCode && (record.c != at.c || record.h != at.h)) {
+        reason.otherC = record.c;
+        reason.otherH = record.h;
+        break;
+      }
+    }
+  }
   return reason;
+}
+
+// Every sector of file's read that it cannot use whole, in the order of
+// the read: where the read stopped, with what it found there, then each
+// sector after it, read on its own as the run would have read it.
+std::vector<UnusableSector> FindUnusableSectors(D88Image& image, const PlannedFile& file,
+                                                const PlannedFileReport& report) {
+  const std::size_t whole = static_cast<std::size_t>(
+      std::count_if(report.found.begin(), report.found.end(),
+                    [](const RunSector& sector) { return sector.copied == kPlanSectorBytes; }));
+  SectorAddress sectors[kMostSectorsOfAFile];
+  const int count =
+      std::min(PlannedSectors(image, file, sectors, kMostSectorsOfAFile), kMostSectorsOfAFile);
+  std::vector<UnusableSector> unusable;
+  const RunSector* stopped = report.found.size() > whole ? &report.found[whole] : nullptr;
+  unusable.push_back({report.read.missing, ExplainSector(image, report.read.missing, stopped)});
+  for (int i = static_cast<int>(whole) + 1; i < count; ++i) {
+    const SectorAddress& at = sectors[i];
+    unsigned char scratch[kPlanSectorBytes];
+    int copied = 0;
+    (void)image.ReadSectors(at.track, at.c, at.h, at.r, kPlanSizeCode, scratch, kPlanSectorBytes,
+                            &copied);
+    if (copied == kPlanSectorBytes) continue;
+    const RunSector found = image.RunSectorAt(0);
+    unusable.push_back({at, ExplainSector(image, at, image.RunSectorCount() > 0 ? &found : nullptr)});
+  }
+  return unusable;
 }
 
 PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
@@ -109,6 +146,9 @@ PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
   }
   for (int i = 0; i < std::min(image.RunSectorCount(), kMostSectorsOfAFile); ++i) {
     report.found.push_back(image.RunSectorAt(i));
+  }
+  if (report.read.outcome == ReadOutcome::kNotCut || report.read.outcome == ReadOutcome::kIncomplete) {
+    report.unusable = FindUnusableSectors(image, file, report);
   }
   return report;
 }
@@ -141,7 +181,6 @@ Status InspectPlan(D88Image& image, ImageReport* report) {
   for (int index = 0; index < kPlannedFileCount; ++index) {
     PlannedFileReport file = InspectPlannedFile(image, index);
     if (file.read.outcome == ReadOutcome::kReadFailed) return file.read.status;
-    if (file.read.outcome != ReadOutcome::kComplete) file.reason = ExplainShortfall(image, file);
     if (file.read.outcome != ReadOutcome::kNotCut) {
       ++report->answer.cut;
       report->answer.marked += file.read.markedCount;
@@ -273,6 +312,17 @@ NotD88 JudgeNotD88(const ImageReport& report) {
 }
 
 }  // namespace
+
+bool MissingReason::operator==(const MissingReason& other) const {
+  return kind == other.kind && bytes == other.bytes && wanted == other.wanted &&
+         otherN == other.otherN && wholeCopy == other.wholeCopy && otherC == other.otherC &&
+         otherH == other.otherH;
+}
+
+const MissingReason& PlannedFileReport::Reason() const {
+  static const MissingReason kNone;
+  return unusable.empty() ? kNone : unusable.front().reason;
+}
 
 bool IsKnownMedia(int media) {
   return media == d88::kMedia2D || media == d88::kMedia2DD || media == d88::kMedia2HD;

@@ -69,9 +69,9 @@ struct DiskReport {
   std::vector<TrackReport> tracks;  // every track whose table entry is not 0, records not yet read
 };
 
-// Why the first sector of a planned file that it could not use falls short.
+// Why a sector that a planned file needs cannot be used whole.
 enum class Shortfall {
-  kNone,            // the file is cut whole
+  kNone,            // it can: the file is cut whole
   kTrackAbsent,     // the disk has no such track
   kTrackPastEnd,    // the track lies past the end of the file
   kNoRecord,        // no record of the track has the sector's C, H, R and N
@@ -85,14 +85,35 @@ struct MissingReason {
   int wanted = 0;          // the bytes the plan reads of the sector
   int otherN = -1;         // a record of the same C, H and R has this N instead
   bool wholeCopy = false;  // a later record of the same ID holds the sector whole
+  // kNoRecord: a record of the same R and N stands on the track under this
+  // C and H instead (the track's cylinder or head written otherwise); -1
+  // when none does.
+  int otherC = -1;
+  int otherH = -1;
+
+  bool operator==(const MissingReason& other) const;
+  bool operator!=(const MissingReason& other) const { return !(*this == other); }
+};
+
+// A sector of a planned file's read that the file cannot use whole.
+struct UnusableSector {
+  SectorAddress at;
+  MissingReason reason;
 };
 
 struct PlannedFileReport {
   std::string name;
   FileRead read;                 // never kReadFailed: that ends the inspection
   std::vector<RunSector> found;  // the sectors the read found, in order (see RunSectorAt)
-  MissingReason reason;          // for read.missing, when the file is not cut whole
+  // When the file is not cut whole: every sector of its read that it cannot
+  // use, in the order of the read. The first is read.missing, where d88cut
+  // stops; the others d88cut never reaches, but they are as much in the
+  // way of the file.
+  std::vector<UnusableSector> unusable;
   std::string sha256;  // of the bytes d88cut would write, in lower-case hex; empty when none
+
+  // Why read.missing cannot be used; kNone when the file is cut whole.
+  const MissingReason& Reason() const;
 };
 
 struct PlanReport {

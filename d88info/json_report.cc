@@ -195,6 +195,22 @@ void PutDisk(Writer& out, int depth, const DiskReport& disk, std::int64_t fileSi
              Value("tracks_past_file_end", std::move(pastEnd))});
 }
 
+// A sector a file cannot use: where, and why.
+Json UnusableJson(const UnusableSector& sector) {
+  const MissingReason& reason = sector.reason;
+  const SectorAddress& at = sector.at;
+  return {{"track", at.track},
+          {"c", at.c},
+          {"h", at.h},
+          {"r", at.r},
+          {"reason", ShortfallKind(reason)},
+          {"bytes", reason.bytes},
+          {"other_n", reason.otherN >= 0 ? Json(reason.otherN) : Json(nullptr)},
+          {"stands_under", reason.otherC >= 0 ? Json{{"c", reason.otherC}, {"h", reason.otherH}}
+                                              : Json(nullptr)},
+          {"whole_copy_follows", reason.wholeCopy}};
+}
+
 Json PlanJson(const ImageReport& report) {
   if (!report.Cuts()) return nullptr;
   Json files = Json::array();
@@ -206,9 +222,11 @@ Json PlanJson(const ImageReport& report) {
                  {"c", at.c},
                  {"h", at.h},
                  {"r", at.r},
-                 {"reason", ShortfallKind(file.reason)},
-                 {"bytes", file.reason.bytes}};
+                 {"reason", ShortfallKind(file.Reason())},
+                 {"bytes", file.Reason().bytes}};
     }
+    Json unusable = Json::array();
+    for (const UnusableSector& sector : file.unusable) unusable.push_back(UnusableJson(sector));
     Json marked = Json::array();
     for (int i = 0; i < file.read.markedCount; ++i) {
       const MarkedSector& sector = file.read.marked[i];
@@ -223,6 +241,7 @@ Json PlanJson(const ImageReport& report) {
                      {"verdict", VerdictText(file, kEnglish)},
                      {"sha256", WordsOrNull(file.sha256)},
                      {"missing", missing},
+                     {"unusable", std::move(unusable)},
                      {"marked", std::move(marked)}});
   }
   return {{"media_name", MediaNameJson(report.answer.media)},

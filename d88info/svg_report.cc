@@ -310,15 +310,15 @@ std::vector<PlanMark> PlanMarksOn(const PlanReport& plan, int track, const Langu
       const bool whole = sector.copied == kWhole;
       marks.push_back({whole ? PlanMark::kRead : PlanMark::kShort, file.name, sector.at,
                        sector.offset,
-                       whole ? "" : ShortfallWords(file.reason, file.read.missing, language)});
+                       whole ? "" : ShortfallWords(file.Reason(), file.read.missing, language)});
     }
     const bool missing =
         file.read.outcome != ReadOutcome::kComplete &&
-        (file.reason.kind == Shortfall::kNoRecord || file.reason.kind == Shortfall::kTrackAbsent ||
-         file.reason.kind == Shortfall::kTrackPastEnd);
+        (file.Reason().kind == Shortfall::kNoRecord || file.Reason().kind == Shortfall::kTrackAbsent ||
+         file.Reason().kind == Shortfall::kTrackPastEnd);
     if (missing && file.read.missing.track == track) {
       marks.push_back({PlanMark::kMissing, file.name, file.read.missing, -1,
-                       ShortfallWords(file.reason, file.read.missing, language)});
+                       ShortfallWords(file.Reason(), file.read.missing, language)});
     }
   }
   return marks;

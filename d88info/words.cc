@@ -263,38 +263,146 @@ std::string BytesAfterDisksWords(const ImageReport& report, const Language& lang
   return Say(language, "{bytes} bytes of the file follow its last disk", {{"bytes", bytes.c_str()}});
 }
 
-std::string ShortfallWords(const MissingReason& reason, const SectorAddress& at,
+namespace {
+
+// "R 4", "R 4 and R 5", "R 2 to R 5", "R 2, R 4 and R 5": the records of
+// sectors of one track.
+std::string RecordsWords(const std::vector<SectorAddress>& sectors, const Language& language) {
+  bool run = sectors.size() > 2;
+  for (std::size_t i = 1; i < sectors.size(); ++i) run = run && sectors[i].r == sectors[i - 1].r + 1;
+  if (run) {
+    return Say(language, "R {first} to R {last}",
+               {{"first", sectors.front().r}, {"last", sectors.back().r}});
+  }
+  std::vector<std::string> items;
+  for (const SectorAddress& at : sectors) items.push_back(Say(language, "R {r}", {{"r", at.r}}));
+  return JoinedList(items, language);
+}
+
+// Sectors of one track, as a verdict names them: "track 17, sector C 4,
+// H 1, R 4", or "track 17, sectors C 4, H 1, R 4 and R 5".
+std::string SectorsWords(const std::vector<SectorAddress>& sectors, const Language& language) {
+  const SectorAddress& at = sectors.front();
+  if (sectors.size() == 1) return SectorWords(at, language).c_str();
+  return Say(language, "track {track}, sectors C {c}, H {h}, {records}",
+             {{"track", at.track},
+              {"c", at.c},
+              {"h", at.h},
+              {"records", RecordsWords(sectors, language).c_str()}});
+}
+
+// Where the sectors stand under another C or H: "R 4 of track 17 carries
+// C 8, H 1, not C 4".
+std::string StandsUnderWords(const MissingReason& reason, const std::vector<SectorAddress>& sectors,
+                             const Language& language) {
+  const SectorAddress& at = sectors.front();
+  const std::string records = RecordsWords(sectors, language);
+  const std::initializer_list<PhraseField> fields = {{"records", records.c_str()},
+                                                     {"track", at.track},
+                                                     {"c", reason.otherC},
+                                                     {"h", reason.otherH},
+                                                     {"wanted_c", at.c},
+                                                     {"wanted_h", at.h}};
+  const bool one = sectors.size() == 1;
+  if (reason.otherH == at.h) {
+    return one ? Say(language, "{records} of track {track} carries C {c}, H {h}, not C {wanted_c}",
+                     fields)
+               : Say(language, "{records} of track {track} carry C {c}, H {h}, not C {wanted_c}",
+                     fields);
+  }
+  if (reason.otherC == at.c) {
+    return one ? Say(language, "{records} of track {track} carries C {c}, H {h}, not H {wanted_h}",
+                     fields)
+               : Say(language, "{records} of track {track} carry C {c}, H {h}, not H {wanted_h}",
+                     fields);
+  }
+  return one ? Say(language,
+                   "{records} of track {track} carries C {c}, H {h}, not C {wanted_c}, H {wanted_h}",
+                   fields)
+             : Say(language,
+                   "{records} of track {track} carry C {c}, H {h}, not C {wanted_c}, H {wanted_h}",
+                   fields);
+}
+
+// What is wrong with several sectors of one track that share their reason.
+std::string PluralShortfallWords(const MissingReason& reason, const SectorAddress& at,
+                                 const Language& language) {
+  switch (reason.kind) {
+    case Shortfall::kNone:
+      return "";
+    case Shortfall::kTrackAbsent:
+      return Say(language, "are absent: the disk has no track {track}", {{"track", at.track}});
+    case Shortfall::kTrackPastEnd:
+      return Say(language, "are absent: track {track} lies past the end of the file",
+                 {{"track", at.track}});
+    case Shortfall::kNoRecord:
+      return Say(language, "are absent");
+    case Shortfall::kRecordShort:
+      return Say(language, "are short: their records hold {bytes} of {wanted} bytes",
+                 {{"bytes", reason.bytes}, {"wanted", reason.wanted}});
+    case Shortfall::kFileEndsInside:
+      break;
+  }
+  return Say(language, "are short: the file ends after {bytes} of their {wanted} bytes",
+             {{"bytes", reason.bytes}, {"wanted", reason.wanted}});
+}
+
+}  // namespace
+
+std::string ShortfallWords(const MissingReason& reason, const std::vector<SectorAddress>& sectors,
                            const Language& language) {
+  if (sectors.empty()) return "";
+  const SectorAddress& at = sectors.front();
+  const bool one = sectors.size() == 1;
   std::string words;
   switch (reason.kind) {
     case Shortfall::kNone:
       return "";
     case Shortfall::kTrackAbsent:
+      if (!one) return PluralShortfallWords(reason, at, language);
       return Say(language, "is absent: the disk has no track {track}", {{"track", at.track}});
     case Shortfall::kTrackPastEnd:
+      if (!one) return PluralShortfallWords(reason, at, language);
       return Say(language, "is absent: track {track} lies past the end of the file",
                  {{"track", at.track}});
     case Shortfall::kNoRecord:
-      words = Say(language, "is absent");
+      words = one ? Say(language, "is absent") : PluralShortfallWords(reason, at, language);
       break;
     case Shortfall::kRecordShort:
-      words = Say(language, "is short: its record holds {bytes} of {wanted} bytes",
-                  {{"bytes", reason.bytes}, {"wanted", reason.wanted}});
+      words = one ? Say(language, "is short: its record holds {bytes} of {wanted} bytes",
+                        {{"bytes", reason.bytes}, {"wanted", reason.wanted}})
+                  : PluralShortfallWords(reason, at, language);
       break;
     case Shortfall::kFileEndsInside:
-      words = Say(language, "is short: the file ends after {bytes} of its {wanted} bytes",
-                  {{"bytes", reason.bytes}, {"wanted", reason.wanted}});
+      words = one ? Say(language, "is short: the file ends after {bytes} of its {wanted} bytes",
+                        {{"bytes", reason.bytes}, {"wanted", reason.wanted}})
+                  : PluralShortfallWords(reason, at, language);
       break;
   }
   if (reason.otherN >= 0) {
-    words = Say(language, "{words}; a record of that C, H and R has N {n}",
-                {{"words", words.c_str()}, {"n", reason.otherN}});
+    words = one ? Say(language, "{words}; a record of that C, H and R has N {n}",
+                      {{"words", words.c_str()}, {"n", reason.otherN}})
+                : Say(language, "{words}; records of those C, H and R have N {n}",
+                      {{"words", words.c_str()}, {"n", reason.otherN}});
+  }
+  if (reason.otherC >= 0) {
+    words = Say(language, "{first}; {then}",
+                {{"first", words.c_str()},
+                 {"then", StandsUnderWords(reason, sectors, language).c_str()}});
   }
   if (reason.wholeCopy) {
-    words = Say(language, "{words}; a whole copy follows on the track, but d88cut reads the first",
-                {{"words", words.c_str()}});
+    words = one ? Say(language, "{words}; a whole copy follows on the track, but d88cut reads the first",
+                      {{"words", words.c_str()}})
+                : Say(language,
+                      "{words}; whole copies follow on the track, but d88cut reads the first of each",
+                      {{"words", words.c_str()}});
   }
   return words;
+}
+
+std::string ShortfallWords(const MissingReason& reason, const SectorAddress& at,
+                           const Language& language) {
+  return ShortfallWords(reason, std::vector<SectorAddress>{at}, language);
 }
 
 const char* ShortfallKind(const MissingReason& reason) {
@@ -313,9 +421,31 @@ const char* ShortfallKind(const MissingReason& reason) {
 }
 
 std::string VerdictText(const PlannedFileReport& file, const Language& language) {
-  return VerdictWords(file.read, ShortfallWords(file.reason, file.read.missing, language).c_str(),
-                      language)
-      .c_str();
+  // Sectors of one track that share their reason are named together.
+  std::vector<std::string> groups;
+  for (std::size_t i = 0; i < file.unusable.size();) {
+    const UnusableSector& first = file.unusable[i];
+    std::vector<SectorAddress> sectors = {first.at};
+    std::size_t j = i + 1;
+    for (; j < file.unusable.size(); ++j) {
+      const UnusableSector& next = file.unusable[j];
+      if (next.at.track != first.at.track || next.at.c != first.at.c ||
+          next.at.h != first.at.h || next.reason != first.reason) {
+        break;
+      }
+      sectors.push_back(next.at);
+    }
+    // A track once named, the sectors after it on the same track need only their R.
+    const bool sameTrack = i > 0 && file.unusable[i - 1].at.track == first.at.track;
+    const std::string named =
+        sameTrack ? RecordsWords(sectors, language) : SectorsWords(sectors, language);
+    groups.push_back(Say(language, "{sector} {why}",
+                         {{"sector", named.c_str()},
+                          {"why", ShortfallWords(first.reason, sectors, language).c_str()}}));
+    i = j;
+  }
+  return Say(language, VerdictTemplate(file.read.outcome),
+             {{"shortfall", JoinedClauses(groups, language).c_str()}});
 }
 
 std::string PlanFileWords(const PlannedFileReport& file, const Language& language) {
@@ -330,7 +460,7 @@ namespace {
 
 // "PROG not cut: R 5 absent": a file's first unusable sector, briefly.
 std::string BriefShortfall(const PlannedFileReport& file, const Language& language) {
-  const bool absent = std::string(ShortfallKind(file.reason)) == "absent";
+  const bool absent = std::string(ShortfallKind(file.Reason())) == "absent";
   const std::initializer_list<PhraseField> fields = {{"file", file.name.c_str()},
                                                      {"r", file.read.missing.r}};
   if (file.read.outcome == ReadOutcome::kIncomplete) {

@@ -93,9 +93,15 @@ std::string NotD88Words(const ImageReport& report, const Language& language);
 // bytes of the file follow them; the reader indexes at most 64 disks".
 std::string BytesAfterDisksWords(const ImageReport& report, const Language& language);
 
-// What is wrong with a file's first unusable sector, as words that follow
-// the sector's: "is absent", "is short: its record holds 7 of 1024 bytes".
+// What is wrong with a sector a file cannot use, as words that follow
+// the sector's: "is absent", "is short: its record holds 7 of 1024 bytes",
+// "is absent; R 4 of track 17 carries C 8, H 1, not C 4".
 std::string ShortfallWords(const MissingReason& reason, const SectorAddress& at,
+                           const Language& language);
+
+// The same for several sectors of one track that share the reason:
+// "are absent: the disk has no track 17".
+std::string ShortfallWords(const MissingReason& reason, const std::vector<SectorAddress>& sectors,
                            const Language& language);
 
 // "absent" or "short"; empty when the file is cut whole. The JSON's names,
@@ -103,8 +109,10 @@ std::string ShortfallWords(const MissingReason& reason, const SectorAddress& at,
 const char* ShortfallKind(const MissingReason& reason);
 
 // What becomes of a planned file, as the listing says it after the file's
-// name, d88info's reason in place of d88cut's "missing or short":
+// name, every sector it cannot use named with d88info's reason, where
+// d88cut names the first as "missing or short":
 //   not cut: track 17, sector C 4, H 1, R 4 is absent
+//   not cut: track 17, sectors C 4, H 1, R 4 and R 5 are absent
 std::string VerdictText(const PlannedFileReport& file, const Language& language);
 
 // The verdict, then each of the file's marked sectors as d88cut names

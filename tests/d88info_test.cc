@@ -352,7 +352,7 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        },
        {"  track  20 at disk offset 2147483632: past the disk size ", ", so it counts as absent\n",
         "  3 of 164 tracks present\n",
-        "  DATA   not cut: track 20, sector C 5, H 0, R 1 is absent: the disk has no track 20\n"}},
+        "  DATA   not cut: track 20, sectors C 5, H 0, R 1 to R 5 are absent: the disk has no track 20\n"}},
       {"a disk size of 2^31 or more: every track absent, and why",
        [] {
          Disk disk = fixture::LayoutDisk(Edition::k2DD);
@@ -442,6 +442,9 @@ struct ReasonCase {
   std::string verdict;  // what the listing says after its name, and the JSON's "verdict"
   std::string reason;   // the JSON's missing.reason
   int bytes;            // and missing.bytes
+  // The R of each sector the file cannot use, in the JSON's "unusable":
+  // the first is "missing", where d88cut stops.
+  std::vector<int> unusable;
 };
 
 TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
@@ -454,21 +457,69 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
          return LayoutWith(
              [](Disk& d) { fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 4); });
        },
-       "PROG", kProg4 + "absent", "absent", 0},
+       "PROG", kProg4 + "absent", "absent", 0, {4}},
+      {"two records absent, named together",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 4);
+           fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 5);
+         });
+       },
+       "PROG", "not cut: track 17, sectors C 4, H 1, R 4 and R 5 are absent", "absent", 0, {4, 5}},
+      {"one absent, one short after it: each with its reason",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 4);
+           fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 5)->data.resize(7);
+         });
+       },
+       "PROG", kProg4 + "absent; R 5 is short: its record holds 7 of 1024 bytes", "absent", 0,
+       {4, 5}},
+      {"the track's records all carry another C",
+       [] {
+         return LayoutWith([](Disk& d) {
+           for (fixture::Sector& sector : d.tracks[fixture::kProgTrack.track2dd]) sector.c = 8;
+         });
+       },
+       "PROG",
+       "not cut: track 17, sectors C 4, H 1, R 2 to R 5 are absent; R 2 to R 5 of track 17 carry "
+       "C 8, H 1, not C 4",
+       "absent", 0, {2, 3, 4, 5}},
+      {"one record carries another H",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 3)->h = 0;
+         });
+       },
+       "PROG",
+       "not cut: track 17, sector C 4, H 1, R 3 is absent; R 3 of track 17 carries C 4, H 0, not "
+       "H 1",
+       "absent", 0, {3}},
+      {"both tracks of a MUS file gone: each track named",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::RemoveSector(d, fixture::kMusTrack, Edition::k2DD, 5);
+           d.tracks.erase(116);
+         });
+       },
+       "MUS03",
+       "not cut: track 115, sector C 28, H 1, R 5 is absent; track 116, sector C 29, H 0, R 1 is "
+       "absent: the disk has no track 116",
+       "absent", 0, {5, 1}},
       {"a record of another N in its place",
        [] {
          return LayoutWith([](Disk& d) {
            fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 4)->n = 131;
          });
        },
-       "PROG", kProg4 + "absent; a record of that C, H and R has N 131", "absent", 0},
+       "PROG", kProg4 + "absent; a record of that C, H and R has N 131", "absent", 0, {4}},
       {"a record that holds 7 bytes",
        [] {
          return LayoutWith([](Disk& d) {
            fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 4)->data.resize(7);
          });
        },
-       "PROG", kProg4 + "short: its record holds 7 of 1024 bytes", "short", 7},
+       "PROG", kProg4 + "short: its record holds 7 of 1024 bytes", "short", 7, {4}},
       {"a short copy ahead of a whole one, which d88cut never reaches",
        [] {
          return LayoutWith([](Disk& d) {
@@ -481,14 +532,14 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
        "PROG",
        kProg4 + "short: its record holds 7 of 1024 bytes; a whole copy follows on the track, "
                 "but d88cut reads the first",
-       "short", 7},
+       "short", 7, {4}},
       {"the file ends 7 bytes into the record", [] { return EndingInsideMus03(7); }, "MUS03",
-       kMus03 + "short: the file ends after 7 of its 1024 bytes" + kZeros, "short", 7},
+       kMus03 + "short: the file ends after 7 of its 1024 bytes" + kZeros, "short", 7, {1}},
       {"the file ends in the record's header", [] { return EndingInsideMus03(0); }, "MUS03",
-       kMus03 + "short: the file ends after 0 of its 1024 bytes" + kZeros, "short", 0},
+       kMus03 + "short: the file ends after 0 of its 1024 bytes" + kZeros, "short", 0, {1}},
       {"the track is not on the disk",
        [] { return LayoutWith([](Disk& d) { d.tracks.erase(116); }); }, "MUS03",
-       kMus03 + "absent: the disk has no track 116" + kZeros, "absent", 0},
+       kMus03 + "absent: the disk has no track 116" + kZeros, "absent", 0, {1}},
       {"the track lies past the end of the file",
        [] {
          const Disk disk = fixture::LayoutDisk(Edition::k2DD);
@@ -496,7 +547,8 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
          bytes.resize(fixture::TrackOffset(disk, 116));
          return bytes;
        },
-       "MUS03", kMus03 + "absent: track 116 lies past the end of the file" + kZeros, "absent", 0},
+       "MUS03", kMus03 + "absent: track 116 lies past the end of the file" + kZeros, "absent", 0,
+       {1}},
   };
   for (const ReasonCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -514,6 +566,11 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
       EXPECT_EQ(file["verdict"], c.verdict);
       EXPECT_EQ(file["missing"]["reason"], c.reason);
       EXPECT_EQ(file["missing"]["bytes"], c.bytes);
+      std::vector<int> unusable;
+      for (const json& sector : file["unusable"]) unusable.push_back(sector["r"].get<int>());
+      EXPECT_EQ(unusable, c.unusable);
+      ASSERT_FALSE(file["unusable"].empty());
+      EXPECT_EQ(file["unusable"][0]["r"], file["missing"]["r"]) << "the first is d88cut's";
     }
     EXPECT_EQ(told, 1);
   }

@@ -164,20 +164,23 @@ const char* OutcomeWords(ReadOutcome outcome) {
 
 const char* MissingOrShortWords() { return "is missing or short"; }
 
-Phrase VerdictWords(const FileRead& read, const char* predicate, const Language& language) {
-  const Phrase sector = SectorWords(read.missing, language);
-  switch (read.outcome) {
+const char* VerdictTemplate(ReadOutcome outcome) {
+  switch (outcome) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kIncomplete:
-      return Phrase::Say(
-          language, "incomplete: {sector} {why}; zero bytes stand for what could not be read",
-          {{"sector", sector.c_str()}, {"why", predicate}});
+      return N_("incomplete: {shortfall}; zero bytes stand for what could not be read");
     case ReadOutcome::kNotCut:
-      return Phrase::Say(language, "not cut: {sector} {why}",
-                         {{"sector", sector.c_str()}, {"why", predicate}});
+      return N_("not cut: {shortfall}");
     case ReadOutcome::kReadFailed:
-      return Phrase::Say(language, "not cut: the host failed to read it");
+      return N_("not cut: the host failed to read it");
   }
-  return Phrase::Say(language, "cut");
+  return N_("cut");
+}
+
+Phrase VerdictWords(const FileRead& read, const char* predicate, const Language& language) {
+  const Phrase shortfall =
+      Phrase::Say(language, "{sector} {why}",
+                  {{"sector", SectorWords(read.missing, language).c_str()}, {"why", predicate}});
+  return Phrase::Say(language, VerdictTemplate(read.outcome), {{"shortfall", shortfall.c_str()}});
 }

@@ -113,6 +113,11 @@ const char* OutcomeWords(ReadOutcome outcome);
 // short".
 const char* MissingOrShortWords();
 
+// What becomes of a file, as a template whose "{shortfall}" stands for
+// what keeps it from being cut whole (see VerdictWords): "cut", "not cut:
+// {shortfall}", ...
+const char* VerdictTemplate(ReadOutcome outcome);
+
 // What becomes of a file, as both programs say it after the file's name,
 // with predicate saying what is wrong with its first unusable sector:
 //   cut
