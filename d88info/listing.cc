@@ -155,29 +155,30 @@ std::vector<std::string> TrackNotes(const TrackReport& track, std::int64_t fileS
   return notes;
 }
 
-std::string TrackLine(const TrackReport& track, const DiskReport& disk, std::int64_t fileSize,
-                      const Language& language) {
-  const std::string index = PadLeft(Text(track.index), 3);
+// What a track's line says after where the track lies: why it counts as
+// absent, or its records and what stands out about them. Tracks of one run
+// whose lines would say the same are folded into one line.
+struct TrackLineBody {
+  bool outside;       // the reader takes it as absent: past the disk's size
+  std::int64_t at;    // its file offset, or for an outside one its table entry
+  std::string what;   // for one track
+  std::string whats;  // for several, when it differs
+};
+
+TrackLineBody BodyOf(const TrackReport& track, const DiskReport& disk, std::int64_t fileSize,
+                     const Language& language) {
   if (track.start < 0) {
-    const std::initializer_list<PhraseField> fields = {
-        {"track", index.c_str()},
-        {"offset", static_cast<long long>(track.offsetField)},
-        {"size", static_cast<long long>(disk.size)}};
     // The reader holds sizes as signed 32-bit values: one of 2^31 or more
     // is no size at all, and no track lies within it.
     if (disk.size > static_cast<std::uint32_t>(INT32_MAX)) {
-      return "  " +
-             Say(language,
-                 "track {track} at disk offset {offset}: the disk's size field is 2^31 or more, "
-                 "so every track counts as absent",
-                 fields) +
-             "\n";
+      const std::string why = Say(
+          language, "the disk's size field is 2^31 or more, so every track counts as absent");
+      return {true, track.offsetField, why, why};
     }
-    return "  " +
-           Say(language, "track {track} at disk offset {offset}: past the disk size {size}, so it "
-                         "counts as absent",
-               fields) +
-           "\n";
+    const std::initializer_list<PhraseField> fields = {{"size", static_cast<long long>(disk.size)}};
+    return {true, track.offsetField,
+            Say(language, "past the disk size {size}, so it counts as absent", fields),
+            Say(language, "past the disk size {size}, so they count as absent", fields)};
   }
   std::vector<std::string> clauses;
   if (track.records.empty() && track.end == ScanEnd::kBudgetSpent) {
@@ -190,10 +191,41 @@ std::string TrackLine(const TrackReport& track, const DiskReport& disk, std::int
   for (std::size_t i = 1; i < clauses.size(); ++i) {
     what = Say(language, "{first}; {then}", {{"first", what.c_str()}, {"then", clauses[i].c_str()}});
   }
-  return "  " +
-         Say(language, "track {track} at {start}: {what}",
-             {{"track", index.c_str()}, {"start", static_cast<long long>(track.start)}, {"what", what.c_str()}}) +
-         "\n";
+  return {false, track.start, what, what};
+}
+
+// A run of tracks first to last whose lines say the same, as one line.
+std::string TrackRunLine(int first, int last, std::int64_t low, std::int64_t high,
+                         const TrackLineBody& body, const Language& language) {
+  const std::string from = PadLeft(Text(first), 3);
+  if (first == last) {
+    const std::initializer_list<PhraseField> fields = {
+        {"track", from.c_str()}, {"offset", static_cast<long long>(low)}, {"what", body.what.c_str()}};
+    return "  " +
+           (body.outside ? Say(language, "track {track} at disk offset {offset}: {what}", fields)
+                         : Say(language, "track {track} at {offset}: {what}", fields)) +
+           "\n";
+  }
+  const std::initializer_list<PhraseField> fields = {{"first", from.c_str()},
+                                                     {"last", last},
+                                                     {"low", static_cast<long long>(low)},
+                                                     {"high", static_cast<long long>(high)},
+                                                     {"what", body.whats.c_str()}};
+  const bool two = last == first + 1;
+  std::string line;
+  if (!body.outside) {
+    line = two ? Say(language, "tracks {first} and {last} at {low}: {what}", fields)
+               : Say(language, "tracks {first} to {last} at {low}: {what}", fields);
+  } else if (low == high) {
+    line = two ? Say(language, "tracks {first} and {last} at disk offset {low}: {what}", fields)
+               : Say(language, "tracks {first} to {last} at disk offset {low}: {what}", fields);
+  } else {
+    line = two ? Say(language, "tracks {first} and {last} at disk offsets {low} and {high}: {what}",
+                     fields)
+               : Say(language, "tracks {first} to {last} at disk offsets {low} to {high}: {what}",
+                     fields);
+  }
+  return "  " + line + "\n";
 }
 
 // The SHA-256 of each file d88cut would write, as sha256sum prints them,
@@ -272,9 +304,19 @@ Status WriteDiskTracks(const ImageReport& report, const DiskReport& disk, TrackR
     status = sink("  " + PastEndWords(runFirst, runLast, report.fileSize, language) + "\n");
     runFirst = -1;
   };
+  // The run of tracks whose lines say the same, not yet said.
+  int foldFirst = -1, foldLast = -1;
+  std::int64_t foldLow = 0, foldHigh = 0;
+  TrackLineBody fold;
+  const auto sayFold = [&]() {
+    if (foldFirst < 0 || !status.ok()) return;
+    status = sink(TrackRunLine(foldFirst, foldLast, foldLow, foldHigh, fold, language));
+    foldFirst = -1;
+  };
   for (const TrackReport& entry : disk.tracks) {
     if (!status.ok()) return status;
     if (entry.pastFileEnd) {
+      sayFold();
       ++pastEnd;
       if (runFirst >= 0 && entry.index != runLast + 1) sayRun();
       if (runFirst < 0) runFirst = entry.index;
@@ -284,9 +326,26 @@ Status WriteDiskTracks(const ImageReport& report, const DiskReport& disk, TrackR
     sayRun();
     TrackReport track = entry;
     if (status.ok()) status = tracks.Read(disk, &track);
-    if (status.ok()) status = sink(TrackLine(track, disk, report.fileSize, language));
+    if (!status.ok()) break;
     if (track.Present()) ++present;
+    TrackLineBody body = BodyOf(track, disk, report.fileSize, language);
+    // Present tracks fold only where they start at the same offset: one
+    // run of records that several table entries point into.
+    const bool same = foldFirst >= 0 && track.index == foldLast + 1 &&
+                      body.outside == fold.outside && body.what == fold.what &&
+                      (body.outside || body.at == foldLow);
+    if (same) {
+      foldLast = track.index;
+      foldLow = std::min(foldLow, body.at);
+      foldHigh = std::max(foldHigh, body.at);
+      continue;
+    }
+    sayFold();
+    foldFirst = foldLast = track.index;
+    foldLow = foldHigh = body.at;
+    fold = std::move(body);
   }
+  sayFold();
   sayRun();
   if (!status.ok()) return status;
   const std::initializer_list<PhraseField> fields = {

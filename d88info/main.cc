@@ -95,19 +95,31 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
       *option = true;
       continue;
     }
+    if (option != nullptr) {
+      *exitCode = Usage(arg + " is given twice");
+      return false;
+    }
+    if (arg == "--help" || arg == "--version") {
+      *exitCode = Usage(arg + " stands alone, with no image and no other option");
+      return false;
+    }
     if (arg.size() > 1 && arg[0] == '-') {
-      // --help and --version stand alone, and each option comes once;
-      // anything else that starts with a dash is an option d88info does
-      // not know.
-      const bool known = option != nullptr || arg == "--help" || arg == "--version";
-      *exitCode = known ? Usage() : Usage("unknown option " + Escaped(arg, false));
+      // Anything else that starts with a dash is an option d88info does not
+      // know; an image of such a name is named after --.
+      *exitCode = Usage("unknown option " + Escaped(arg, false));
       return false;
     }
     break;
   }
   read->paths.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-  if (read->paths.empty() || (read->svg && (read->json || read->summary))) {
-    *exitCode = Usage();
+  if (read->svg && (read->json || read->summary)) {
+    *exitCode = Usage(std::string("--svg goes with neither --json nor --summary: the map is a ") +
+                      "report of its own, of one image");
+    return false;
+  }
+  if (read->paths.empty()) {
+    // Called with nothing at all, d88info shows how it is called.
+    *exitCode = args.empty() ? Usage() : Usage("no image is named");
     return false;
   }
   if (read->svg && read->paths.size() > 1) {

@@ -292,6 +292,23 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
       {"of many marked records, eight are named",
        [] { return fixture::BuildDisk(WithTrack(0, MarkedTrack(11, 0x00, 0xA0))); },
        {"; R 8: ID CRC error; and 3 more marked records\n"}},
+      {"tracks absent for one reason, one after another: one line",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         disk.diskSizeField = 12000;  // tracks 115 and 116 lie past it
+         return fixture::BuildDisk(disk);
+       },
+       {"  track  20 at 5888: ",
+        "  tracks 115 and 116 at disk offsets 11088 and 16288: past the disk size 12000, so they "
+        "count as absent\n"}},
+      {"every table entry pointing at one track: one line for them all",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         for (int t = 0; t < 164; ++t) disk.trackOffsetFields[t] = 688;
+         return fixture::BuildDisk(disk);
+       },
+       {"  tracks   0 to 163 at 688: C 4 H 1, R 1 2 3 4 5, N 3, 1024 bytes each\n",
+        "  164 of 164 tracks present\n"}},
       {"the complete disk: a line per track, and all six cut",
        [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
        {"Disk 0 at offset 0: \"LAYOUT 2DD\", media 0x10 (2DD), size ",
@@ -891,18 +908,29 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
   const std::string usage =
       "Usage: d88info [--json] [--summary] [--] IMAGE...\n"
       "       d88info --svg [--] IMAGE\n";
+  const std::string kSvgAlone =
+      "d88info: --svg goes with neither --json nor --summary: the map is a report of its own, of "
+      "one image\n";
   const fixture::ArgumentsCase cases[] = {
       {"no argument", {}, 1, "", usage},
-      {"--json alone", {"--json"}, 1, "", usage},
-      {"--json twice", {"--json", "--json", "../in/disk.d88"}, 1, "", usage},
-      {"--summary twice", {"--summary", "--summary", "../in/disk.d88"}, 1, "", usage},
-      {"--json and --svg: one report at a time",
+      {"--json alone: which image", {"--json"}, 1, "", "d88info: no image is named\n" + usage},
+      {"--json twice", {"--json", "--json", "../in/disk.d88"}, 1, "",
+       "d88info: --json is given twice\n" + usage},
+      {"--summary twice", {"--summary", "--summary", "../in/disk.d88"}, 1, "",
+       "d88info: --summary is given twice\n" + usage},
+      {"--json and --svg: one report at a time, and why",
        {"--json", "--svg", "../in/disk.d88"},
        1,
        "",
-       usage},
-      {"--svg and --summary", {"--svg", "--summary", "../in/disk.d88"}, 1, "", usage},
-      {"--svg twice", {"--svg", "--svg", "../in/disk.d88"}, 1, "", usage},
+       kSvgAlone + usage},
+      {"--svg and --summary", {"--svg", "--summary", "../in/disk.d88"}, 1, "", kSvgAlone + usage},
+      {"--svg and --json with no image: the combination first",
+       {"--svg", "--json"},
+       1,
+       "",
+       kSvgAlone + usage},
+      {"--svg twice", {"--svg", "--svg", "../in/disk.d88"}, 1, "",
+       "d88info: --svg is given twice\n" + usage},
       {"--svg of two images",
        {"--svg", "../in/disk.d88", "../in/disk.d88"},
        1,
@@ -914,7 +942,10 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
        "{\"format_version\":2,\"image\":\"../in/disk.d88\",",
        "d88info: cannot open x: No such file or directory\n"},
       {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
-      {"--help with an image", {"--help", "../in/disk.d88"}, 1, "", usage},
+      {"--help with an image", {"--help", "../in/disk.d88"}, 1, "",
+       "d88info: --help stands alone, with no image and no other option\n" + usage},
+      {"--version after an option", {"--json", "--version"}, 1, "",
+       "d88info: --version stands alone, with no image and no other option\n" + usage},
       {"an empty path", {""}, 1, "", "d88info: an image path is empty\n" + usage},
       {"an empty path among others",
        {"../in/disk.d88", ""},
