@@ -295,11 +295,11 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
       {"tracks absent for one reason, one after another: one line",
        [] {
          Disk disk = fixture::LayoutDisk(Edition::k2DD);
-         disk.diskSizeField = 12000;  // tracks 115 and 116 lie past it
+         disk.diskSizeField = 11000;  // tracks 115 and 116 lie past it
          return fixture::BuildDisk(disk);
        },
        {"  track  20 at 5888: ",
-        "  tracks 115 and 116 at disk offsets 11088 and 16288: past the disk size 12000, so they "
+        "  tracks 115 and 116 at disk offsets 11088 and 16288: past the disk size 11000, so they "
         "count as absent\n"}},
       {"every table entry pointing at one track: one line for them all",
        [] {
