@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "d88info/catalogs.h"
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "d88info/summary.h"
 #include "d88info/text.h"
 #include "d88info/words.h"
 #include "host/entry.h"
+#include "host/locale.h"
 #include "host/report_stream.h"
 #include "host/status.h"
 
@@ -55,8 +57,13 @@ int Usage(const std::string& why = "") {
   return 1;
 }
 
-// The language of d88info's words.
-const Language kLanguage;
+// The language of d88info's words: the first the host's locale asks for
+// that d88info speaks, English when none. The JSON's words are English
+// always.
+const Language& Words() {
+  static const Language chosen = LanguageFor(PreferredLanguages());
+  return chosen;
+}
 
 Status Put(const std::string& text) { return WriteReport(text.data(), text.size()); }
 
@@ -65,8 +72,8 @@ Status Put(const std::string& text) { return WriteReport(text.data(), text.size(
 // standard output as it closed said too.
 int Finish(const Status& written, const std::string& path) {
   const Status closed = FinishReport();
-  if (!written.ok()) (void)Fail(FailureWords(written, path, kLanguage));
-  if (!closed.ok() && written.failed != Failed::kStandardOutput) (void)Fail(FailureWords(closed, path, kLanguage));
+  if (!written.ok()) (void)Fail(FailureWords(written, path, Words()));
+  if (!closed.ok() && written.failed != Failed::kStandardOutput) (void)Fail(FailureWords(closed, path, Words()));
   return written.ok() && closed.ok() ? 0 : 1;
 }
 
@@ -138,7 +145,7 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
 // An image that could not be opened or read, said in its place: on
 // standard error, and in JSON Lines as a line of its own.
 void TellImageFailure(const Status& status, const std::string& path, bool jsonLine) {
-  (void)Fail(FailureWords(status, path, kLanguage));
+  (void)Fail(FailureWords(status, path, Words()));
   if (jsonLine) (void)Put(ImageFailureJsonLine(path, FailureWords(status, path, Language())));
 }
 
@@ -158,7 +165,7 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
       return Put(gap ? "\n" + text : text);
     };
     const Status status = WriteImageReport(jsonLines ? ReportKind::kJsonLine : ReportKind::kListing,
-                                           path.c_str(), put, kLanguage);
+                                           path.c_str(), put, Words());
     if (status.failed == Failed::kStandardOutput) return status;
     if (!status.ok()) {
       *imageFailed = true;
@@ -171,13 +178,13 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
 // A line for each image, in JSON Lines as each is read, or as text with
 // its columns lined up once all are.
 Status Summarize(const Arguments& arguments, bool* imageFailed) {
-  Summary summary(kLanguage);
+  Summary summary(Words());
   for (const std::string& path : arguments.paths) {
     Status status;
     const SummaryRow row = summary.Add(path, &status);
     if (!status.ok()) {
       *imageFailed = true;
-      (void)Fail(FailureWords(status, path, kLanguage));
+      (void)Fail(FailureWords(status, path, Words()));
     }
     if (arguments.json) {
       const Status written = Put(SummaryJsonLine(row));
@@ -204,7 +211,7 @@ int Run(const std::vector<std::string>& args) {
                             : arguments.json ? ReportKind::kJson
                                              : ReportKind::kListing;
     const std::string& path = arguments.paths.front();
-    return Finish(WriteImageReport(kind, path.c_str(), Put, kLanguage), path);
+    return Finish(WriteImageReport(kind, path.c_str(), Put, Words()), path);
   }
   bool imageFailed = false;
   const Status written =
