@@ -161,6 +161,20 @@ class FaultInjectionTest : public ::testing::Test {
     return fixture::RunTool(command, work, options);
   }
 
+  // Runs command clean under strace into *clean and returns the ordinal of
+  // its last read after the image opened, or 0 when the run failed.
+  int LastReadOfImage(const std::vector<std::string>& command, fixture::ToolRun* clean) {
+    const std::string log = Log("clean-reads.log");
+    *clean = RunUnderStrace({"-o", log}, command, area.work());
+    EXPECT_EQ(clean->exitCode, 0) << clean->err;
+    if (clean->exitCode != 0) return 0;
+    int lastRead = 0;
+    for (const Call& call : CallsAfterOpen(log, "../in/disk.d88")) {
+      if (call.name == "read") lastRead = call.ordinal;
+    }
+    return lastRead;
+  }
+
   std::string strace;
   fixture::WorkArea area;
 };
@@ -381,13 +395,8 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
     std::vector<std::string> command = {D88INFO_BUILT};
     if (*report.option != '\0') command.push_back(report.option);
     command.push_back("../in/disk.d88");
-    const std::string log = Log("info.log");
-    const fixture::ToolRun clean = RunUnderStrace({"-o", log}, command, work);
-    ASSERT_EQ(clean.exitCode, 0) << clean.err;
-    int lastRead = 0;
-    for (const Call& call : CallsAfterOpen(log, "../in/disk.d88")) {
-      if (call.name == "read") lastRead = call.ordinal;
-    }
+    fixture::ToolRun clean;
+    const int lastRead = LastReadOfImage(command, &clean);
     ASSERT_GT(lastRead, 0);
 
     const fixture::ToolRun run = RunUnderStrace(
@@ -426,13 +435,8 @@ TEST_F(FaultInjectionTest, TheSummarysReadToTheEndFailsAndIsSaid) {
     std::vector<std::string> command = {D88INFO_BUILT, "--summary"};
     if (json) command.push_back("--json");
     command.push_back("../in/disk.d88");
-    const std::string log = Log("summary.log");
-    const fixture::ToolRun clean = RunUnderStrace({"-o", log}, command, work);
-    ASSERT_EQ(clean.exitCode, 0) << clean.err;
-    int lastRead = 0;
-    for (const Call& call : CallsAfterOpen(log, "../in/disk.d88")) {
-      if (call.name == "read") lastRead = call.ordinal;
-    }
+    fixture::ToolRun clean;
+    const int lastRead = LastReadOfImage(command, &clean);
     ASSERT_GT(lastRead, 0);
 
     const fixture::ToolRun run = RunUnderStrace(
