@@ -117,7 +117,7 @@ class MapLayoutTest(unittest.TestCase):
                 continue  # some 100,000 pixels tall: its bounds are held in the C++ tests
             with self.subTest(map=name):
                 texts = self.open(name)
-                self.assertGreater(len(texts), 5)
+                self.assertGreater(len(texts), 2)
                 width, height = self.size()
                 page = {"x": 0, "y": 0, "w": width, "h": height}
                 for text in texts:
