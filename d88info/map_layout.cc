@@ -234,7 +234,7 @@ std::string MoreWords(const MapSide& side, std::size_t drawn, const Language& la
 // --- A track's side --------------------------------------------------------------
 
 // What a side that draws no records says instead.
-std::string EmptySideWords(const MapSide& side, const Language& language) {
+std::string EmptySideWords(const MapTrack& side, const Language& language) {
   switch (side.kind) {
     case TrackKind::kAbsent:
       return Say(language, "absent");
@@ -456,7 +456,7 @@ bool LayOutLanes(MapSide* side) {
   return any;
 }
 
-int NoteWidth(const MapSide& side, const Language& language) {
+int NoteWidth(const MapTrack& side, const Language& language) {
   const std::string words = DrawnText(EmptySideWords(side, language));
   return words.empty() ? 0 : WidthOf(TextRole::kSideNote, words);
 }
@@ -470,7 +470,7 @@ TrackKind KindOf(const TrackReport& track) {
 
 // "C 4 H 1", or "C mixed" where the records differ, with every value in
 // the title.
-void LabelSide(MapSide* side, const std::vector<SectorRecord>& all, const Language& language) {
+void LabelTrack(MapTrack* side, const std::vector<SectorRecord>& all, const Language& language) {
   std::string label = std::to_string(side->track);
   if (!all.empty()) {
     std::vector<int> cs, hs;
@@ -488,13 +488,12 @@ void LabelSide(MapSide* side, const std::vector<SectorRecord>& all, const Langua
                             {"cs", DistinctValues(cs, language).c_str()},
                             {"hs", DistinctValues(hs, language).c_str()}});
   }
-  side->label.role = TextRole::kLabel;
-  side->label.words = DrawnText(label);
+  side->label = DrawnText(label);
 }
 
-Status ReadSide(const ImageReport& report, const DiskReport& disk, const TrackReport& entry,
-                TrackReader& tracks, std::size_t* drawnLeft, MapSide* side,
-                const Language& language) {
+Status ReadTrack(const ImageReport& report, const DiskReport& disk, const TrackReport& entry,
+                 TrackReader& tracks, std::size_t* drawnLeft, MapTrack* side,
+                 const Language& language) {
   side->kind = KindOf(entry);
   if (side->kind != TrackKind::kPresent) return Status();
   TrackReport track = entry;
@@ -515,41 +514,46 @@ Status ReadSide(const ImageReport& report, const DiskReport& disk, const TrackRe
         DataInFile(track.records[static_cast<std::size_t>(track.endsInRecord)], report.fileSize);
   }
   side->endsInHeader = track.endsInHeader && drawn == track.records.size();
-  LabelSide(side, track.records, language);
+  LabelTrack(side, track.records, language);
   return Status();
 }
 
-// What a cylinder's two sides let its row be: a run of a kind, or a row
-// of its own.
-MapRow::Kind RunKindOf(const MapSide& even, const MapSide& odd) {
-  const auto kindOf = [](const MapSide& side) {
-    if (!side.marks.empty()) return MapRow::kCylinder;
-    if (side.kind == TrackKind::kAbsent || side.kind == TrackKind::kOutside) {
-      return MapRow::kAbsentRun;
-    }
-    if (side.kind == TrackKind::kPastEnd) return MapRow::kPastEndRun;
-    return side.notRead || side.notDrawn ? MapRow::kNotDrawnRun : MapRow::kCylinder;
-  };
-  const MapRow::Kind kind = kindOf(even);
-  return kind == kindOf(odd) ? kind : MapRow::kCylinder;
+// What a track lets its cylinder's row be: a run of a kind, or a row of
+// its own.
+RowKind RunKindOf(const MapTrack& side) {
+  if (!side.marks.empty()) return RowKind::kCylinder;
+  switch (side.kind) {
+    case TrackKind::kAbsent:
+    case TrackKind::kOutside:
+      return RowKind::kAbsentRun;
+    case TrackKind::kPastEnd:
+      return RowKind::kPastEndRun;
+    case TrackKind::kPresent:
+      break;
+  }
+  if (side.notRead) return RowKind::kNotReadRun;
+  if (side.notDrawn) return RowKind::kNotDrawnRun;
+  return side.count == 0 ? RowKind::kEmptyRun : RowKind::kCylinder;
 }
 
-std::string RunWords(const MapRow& row, bool notRead, std::int64_t fileSize,
-                     const Language& language) {
+std::string RunWords(const MapRowSource& row, std::int64_t fileSize, const Language& language) {
+  const std::string bound = ReadBoundWords(language);
   const std::initializer_list<PhraseField> fields = {
       {"first", row.first},
       {"last", row.last},
-      {"bound", ReadBoundWords(language).c_str()},
+      {"bound", bound.c_str()},
       {"count", static_cast<long long>(kRecordsDrawnInAll)}};
   const bool two = row.last == row.first + 1;
   switch (row.kind) {
-    case MapRow::kPastEndRun:
+    case RowKind::kPastEndRun:
       return PastEndWords(row.first, row.last, fileSize, language);
-    case MapRow::kNotDrawnRun:
-      if (notRead) {
-        return two ? Say(language, "tracks {first} and {last}: not read: {bound}", fields)
-                   : Say(language, "tracks {first} to {last}: not read: {bound}", fields);
-      }
+    case RowKind::kEmptyRun:
+      return two ? Say(language, "tracks {first} and {last}: no records", fields)
+                 : Say(language, "tracks {first} to {last}: no records", fields);
+    case RowKind::kNotReadRun:
+      return two ? Say(language, "tracks {first} and {last}: not read: {bound}", fields)
+                 : Say(language, "tracks {first} to {last}: not read: {bound}", fields);
+    case RowKind::kNotDrawnRun:
       return two ? Say(language,
                        "tracks {first} and {last}: not drawn: the map draws at most {count} "
                        "records of an image",
@@ -558,48 +562,45 @@ std::string RunWords(const MapRow& row, bool notRead, std::int64_t fileSize,
                        "tracks {first} to {last}: not drawn: the map draws at most {count} "
                        "records of an image",
                        fields);
-    case MapRow::kAbsentRun:
-    case MapRow::kCylinder:
+    case RowKind::kAbsentRun:
+    case RowKind::kCylinder:
       break;
   }
   return two ? Say(language, "tracks {first} and {last}: absent", fields)
              : Say(language, "tracks {first} to {last}: absent", fields);
 }
 
-// --- Panels ----------------------------------------------------------------------
-
 // The panel's title, the disk's name set apart in it.
-struct PanelTitleWords {
-  std::string before, name, after;
+void TitleWords(const DiskReport& disk, MapPanelSource* source, const Language& language) {
+  const std::string text = Translated(
+      language, "Disk {index} \"{name}\", media {media}, {size} bytes, {protect}, at offset {offset}");
+  const std::size_t at = text.find("{name}");
+  const std::string size = Thousands(disk.size);
+  const std::string offset = Thousands(disk.offset);
+  const std::string protect = WriteProtectWords(disk.writeProtect, language);
+  const std::string media = MediaText(disk.media);
+  const auto fill = [&](const std::string& part) {
+    std::string out;
+    const PhraseField fields[] = {{"index", disk.index},
+                                  {"media", media.c_str()},
+                                  {"size", size.c_str()},
+                                  {"protect", protect.c_str()},
+                                  {"offset", offset.c_str()}};
+    FillPhrase(part.c_str(), fields, sizeof fields / sizeof fields[0],
+               [](void* to, const char* words, std::size_t count) {
+                 static_cast<std::string*>(to)->append(words, count);
+               },
+               &out);
+    return DrawnText(out);
+  };
+  source->titleBefore = fill(text.substr(0, at));
+  source->titleName = DrawnText(DecodeCp932(disk.name));
+  source->titleAfter = at == std::string::npos ? "" : fill(text.substr(at + 6));
+}
 
-  PanelTitleWords(const DiskReport& disk, const Language& language)
-      : name(DrawnText(DecodeCp932(disk.name))) {
-    const std::string text = Translated(
-        language, "Disk {index} \"{name}\", media {media}, {size} bytes, {protect}, at offset {offset}");
-    const std::size_t at = text.find("{name}");
-    const std::string size = Thousands(disk.size);
-    const std::string offset = Thousands(disk.offset);
-    const std::string protect = WriteProtectWords(disk.writeProtect, language);
-    const std::string media = MediaText(disk.media);
-    const auto fill = [&](const std::string& part) {
-      std::string out;
-      const PhraseField fields[] = {{"index", disk.index},
-                                    {"media", media.c_str()},
-                                    {"size", size.c_str()},
-                                    {"protect", protect.c_str()},
-                                    {"offset", offset.c_str()}};
-      FillPhrase(part.c_str(), fields, sizeof fields / sizeof fields[0],
-                 [](void* to, const char* words, std::size_t count) {
-                   static_cast<std::string*>(to)->append(words, count);
-                 },
-                 &out);
-      return DrawnText(out);
-    };
-    before = fill(text.substr(0, at));
-    after = at == std::string::npos ? "" : fill(text.substr(at + 6));
-  }
-  std::string Whole() const { return before + name + after; }
-};
+std::string TitleOf(const MapPanelSource& source) {
+  return source.titleBefore + source.titleName + source.titleAfter;
+}
 
 // The answer a disk's panel opens with.
 std::vector<std::string> PanelAnswer(const ImageReport& report, const DiskReport& disk,
@@ -638,115 +639,96 @@ int VerdictIndent(std::size_t line) {
   return kVerdictIndent + kVerdictNameWidth + (line > 0 ? kVerdictIndent : 0);
 }
 
-// A panel as read, before the picture's width is known.
-struct PanelDraft {
-  const DiskReport* disk;
-  std::vector<MapSide> sides;  // by track index
-  std::vector<MapRow> rows;    // the sides moved into them
-  PanelTitleWords title;
-  std::vector<std::string> answer;
-  std::vector<std::vector<std::string>> verdicts;
-};
-
 Status ReadPanel(const ImageReport& report, const DiskReport& disk, TrackReader& tracks,
-                 std::size_t* drawnLeft, PanelDraft* draft, const Language& language) {
+                 std::size_t* drawnLeft, MapPanelSource* source, const Language& language) {
+  source->disk = &disk;
+  TitleWords(disk, source, language);
   const PlanReport* plan = disk.index == 0 && report.Cuts() ? &report.plan : nullptr;
-  draft->sides.resize(d88::kTrackCount);
+  std::vector<MapTrack> sides(d88::kTrackCount);
   int highest = -1;
   for (int t = 0; t < d88::kTrackCount; ++t) {
-    MapSide& side = draft->sides[static_cast<std::size_t>(t)];
-    side.track = t;
-    side.label.role = TextRole::kLabel;
-    side.label.words = std::to_string(t);
+    sides[static_cast<std::size_t>(t)].track = t;
+    sides[static_cast<std::size_t>(t)].label = std::to_string(t);
   }
   for (const TrackReport& entry : disk.tracks) {
-    MapSide& side = draft->sides[static_cast<std::size_t>(entry.index)];
-    const Status status = ReadSide(report, disk, entry, tracks, drawnLeft, &side, language);
+    MapTrack& side = sides[static_cast<std::size_t>(entry.index)];
+    const Status status = ReadTrack(report, disk, entry, tracks, drawnLeft, &side, language);
     if (!status.ok()) return status;
     highest = std::max(highest, entry.index);
   }
-  for (MapSide& side : draft->sides) {
+  for (MapTrack& side : sides) {
     if (plan != nullptr) side.marks = PlanMarksOn(*plan, side.track);
     if (!side.marks.empty()) highest = std::max(highest, side.track);
   }
   const int cylinders = (highest + 2) / 2;
   for (int c = 0; c < cylinders; ++c) {
-    MapSide& even = draft->sides[2 * static_cast<std::size_t>(c)];
-    MapSide& odd = draft->sides[2 * static_cast<std::size_t>(c) + 1];
-    const MapRow::Kind kind = RunKindOf(even, odd);
-    if (kind != MapRow::kCylinder) {
-      MapRow* last = draft->rows.empty() ? nullptr : &draft->rows.back();
-      const bool notRead = even.notRead;
-      const bool sameRun = last != nullptr && last->kind == kind &&
-                           (kind != MapRow::kNotDrawnRun || last->sides[0].notRead == notRead);
-      if (sameRun) {
-        last->last = 2 * c + 1;
-      } else {
-        MapRow run;
-        run.kind = kind;
-        run.first = 2 * c;
-        run.last = 2 * c + 1;
-        run.sides[0].notRead = notRead;
-        draft->rows.push_back(std::move(run));
-      }
+    MapTrack& even = sides[2 * static_cast<std::size_t>(c)];
+    MapTrack& odd = sides[2 * static_cast<std::size_t>(c) + 1];
+    const RowKind kind = RunKindOf(even) == RunKindOf(odd) ? RunKindOf(even) : RowKind::kCylinder;
+    MapRowSource* last = source->rows.empty() ? nullptr : &source->rows.back();
+    if (kind != RowKind::kCylinder && last != nullptr && last->kind == kind) {
+      last->last = 2 * c + 1;
       continue;
     }
-    MapRow row;
+    MapRowSource row;
+    row.kind = kind;
     row.first = 2 * c;
     row.last = 2 * c + 1;
-    row.sides[0] = std::move(even);
-    row.sides[1] = std::move(odd);
-    draft->rows.push_back(std::move(row));
+    if (kind == RowKind::kCylinder) row.tracks = {std::move(even), std::move(odd)};
+    source->rows.push_back(std::move(row));
   }
-  for (MapRow& row : draft->rows) {
-    if (row.kind == MapRow::kCylinder) continue;
-    row.words.role = TextRole::kRun;
-    row.words.words = DrawnText(RunWords(row, row.sides[0].notRead, report.fileSize, language));
+  for (MapRowSource& row : source->rows) {
+    if (row.kind != RowKind::kCylinder) row.words = DrawnText(RunWords(row, report.fileSize, language));
   }
-  draft->sides.clear();
   for (const std::string& line : PanelAnswer(report, disk, language)) {
-    draft->answer.push_back(DrawnText(line));
+    source->answer.push_back(DrawnText(line));
   }
   if (plan != nullptr) {
     for (const PlannedFileReport& file : plan->files) {
-      draft->verdicts.push_back(VerdictLines(file, language));
+      source->verdicts.push_back(VerdictLines(file, language));
     }
   }
   return Status();
 }
 
-int LabelWidthOf(const PanelDraft& draft) {
+int LabelWidthOf(const MapPanelSource& source) {
   int width = 0;
-  for (const MapRow& row : draft.rows) {
-    if (row.kind != MapRow::kCylinder) continue;
-    for (const MapSide& side : row.sides) {
-      width = std::max(width, WidthOf(TextRole::kLabel, side.label.words));
+  for (const MapRowSource& row : source.rows) {
+    for (const MapTrack& side : row.tracks) {
+      width = std::max(width, WidthOf(TextRole::kLabel, side.label));
     }
   }
   return width;
 }
 
+// How wide a side is when its blocks have budget pixels (any, when
+// negative), its note included.
+int SideWidth(const MapTrack& track, int budget, const Language& language) {
+  MapSide side;
+  static_cast<MapTrack&>(side) = track;
+  const int blocks = LayOutBlocks(&side, budget, language);
+  const int note = NoteWidth(track, language);
+  return blocks + (note > 0 ? note + (blocks > 0 ? kNoteGap : 0) : 0);
+}
+
 // How wide the panel would be if nothing had to wrap or fold.
-int NaturalWidth(PanelDraft* draft, const Language& language) {
-  const int labelWidth = LabelWidthOf(*draft);
+int NaturalWidth(const MapPanelSource& source, const Language& language) {
+  const int labelWidth = LabelWidthOf(source);
   int sides[2] = {0, 0};
   int width = 0;
-  for (MapRow& row : draft->rows) {
-    if (row.kind != MapRow::kCylinder) {
-      width = std::max(width, WidthOf(TextRole::kRun, row.words.words));
+  for (const MapRowSource& row : source.rows) {
+    if (row.kind != RowKind::kCylinder) {
+      width = std::max(width, WidthOf(TextRole::kRun, row.words));
       continue;
     }
-    for (int s = 0; s < 2; ++s) {
-      MapSide copy = row.sides[s];
-      const int blocks = LayOutBlocks(&copy, -1, language);
-      const int note = NoteWidth(copy, language);
-      sides[s] = std::max(sides[s], blocks + (note > 0 ? note + (blocks > 0 ? kNoteGap : 0) : 0));
+    for (std::size_t s = 0; s < 2; ++s) {
+      sides[s] = std::max(sides[s], SideWidth(row.tracks[s], -1, language));
     }
   }
   width = std::max(width, 2 * (labelWidth + kLabelGap) + sides[0] + kSideGap + sides[1]);
-  width = std::max(width, WidthOf(TextRole::kPanelTitle, draft->title.Whole()));
-  for (const std::string& line : draft->answer) width = std::max(width, WidthOf(TextRole::kAnswer, line));
-  for (const std::vector<std::string>& lines : draft->verdicts) {
+  width = std::max(width, WidthOf(TextRole::kPanelTitle, TitleOf(source)));
+  for (const std::string& line : source.answer) width = std::max(width, WidthOf(TextRole::kAnswer, line));
+  for (const std::vector<std::string>& lines : source.verdicts) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       width = std::max(width, VerdictIndent(i) +
                                   WidthOf(i == 0 ? TextRole::kVerdict : TextRole::kVerdictMark,
@@ -755,6 +737,8 @@ int NaturalWidth(PanelDraft* draft, const Language& language) {
   }
   return width;
 }
+
+// --- Placing ---------------------------------------------------------------------
 
 void Move(MapBox* box, int dx, int dy) {
   box->x += dx;
@@ -770,7 +754,7 @@ void Move(MapText* text, int dx, int dy) {
 
 void MoveSide(MapSide* side, int dx, int dy) {
   Move(&side->labelBox, dx, dy);
-  Move(&side->label, dx, dy);
+  Move(&side->labelText, dx, dy);
   for (MapBlock& block : side->blocks) {
     Move(&block.box, dx, dy);
     Move(&block.words, dx, dy);
@@ -794,13 +778,93 @@ void SetLines(TextRole role, const std::string& drawn, int x, int width, int lin
     const int height = std::max(lineHeight, LineHeightOf(role, line) + 1);
     const MapBox within = {x, *y, width, height};
     MapText text = PlacedText(role, line, x, *y + (height - LineHeightOf(role, line)) / 2, within);
-    if (line.size() >= 3 && line.compare(line.size() - 3, 3, "\xE2\x80\xA6") == 0 &&
-        drawn.find(line) == std::string::npos) {
-      text.whole = drawn;  // a word too wide for the line, folded
-    }
+    if (drawn.find(line) == std::string::npos) text.whole = drawn;  // a word folded
     out->push_back(std::move(text));
     *y += height;
   }
+}
+
+// Places a side of a row from x: its label, and its blocks within budget
+// on the records' line at recordsY, below the lane.
+void PlaceSide(MapSide* side, int labelWidth, int budget, int x, int recordsY,
+               const Language& language) {
+  const int width = LayOutBlocks(side, budget, language);
+  LayOutLanes(side);
+  const int recordsX = labelWidth + kLabelGap;
+  side->labelBox = {0, 0, labelWidth, kRecordHeight};
+  side->labelText = TextInBlock(TextRole::kLabel, side->label, 0, side->labelBox);
+  const std::string note = DrawnText(EmptySideWords(*side, language));
+  side->hasNote = !note.empty();
+  if (side->hasNote) {
+    const int from = side->blocks.empty() ? 0 : width + kNoteGap;
+    side->note = {recordsX + from, 0, std::max(budget - from, 0), kRecordHeight};
+    side->noteWords = TextInBlock(
+        TextRole::kSideNote, FoldedText(note, FontOf(TextRole::kSideNote), side->note.width),
+        side->note.x, side->note);
+  }
+  // The blocks and lanes were laid out from the records' own origin.
+  for (MapBlock& block : side->blocks) {
+    Move(&block.box, recordsX, 0);
+    Move(&block.words, recordsX, 0);
+  }
+  for (MapLane& lane : side->lanes) {
+    Move(&lane.box, recordsX, -kLaneHeight);
+    Move(&lane.name, recordsX, -kLaneHeight);
+  }
+  if (side->tornEdge.width > 0) Move(&side->tornEdge, recordsX, 0);
+  MoveSide(side, x, recordsY);
+}
+
+bool HasLanes(const MapTrack& track, int budget, const Language& language) {
+  MapSide side;
+  static_cast<MapTrack&>(side) = track;
+  LayOutBlocks(&side, budget, language);
+  return LayOutLanes(&side);
+}
+
+// Places a panel's rows from y within content pixels; returns their height.
+int PlaceRows(const MapPanelSource& source, MapPanel* panel, int x, int y, int content,
+              const Language& language) {
+  const int labelWidth = panel->labelWidth;
+  const int budget = (content - 2 * (labelWidth + kLabelGap) - kSideGap) / 2;
+  // Side 1 stands after the widest of side 0.
+  int side0 = 0;
+  for (const MapRowSource& row : source.rows) {
+    if (row.kind == RowKind::kCylinder) side0 = std::max(side0, SideWidth(row.tracks[0], budget, language));
+  }
+  side0 = std::min(side0, budget);
+  const int side1 = labelWidth + kLabelGap + side0 + kSideGap;
+  const int side1Budget = content - side1 - labelWidth - kLabelGap;
+  int rowY = y;
+  for (const MapRowSource& source_row : source.rows) {
+    MapRow row;
+    row.kind = source_row.kind;
+    row.first = source_row.first;
+    row.last = source_row.last;
+    if (row.kind != RowKind::kCylinder) {
+      row.box = {x, rowY, content, kRunRowHeight - 2};
+      const MapText folded = FoldedIn(TextRole::kRun, source_row.words, content);
+      row.words = TextInBlock(TextRole::kRun, folded.words, x, row.box);
+      row.words.whole = folded.whole;
+      rowY += kRunRowHeight;
+      panel->rows.push_back(std::move(row));
+      continue;
+    }
+    const bool lanes = HasLanes(source_row.tracks[0], side0, language) ||
+                       HasLanes(source_row.tracks[1], side1Budget, language);
+    const int height = kRecordHeight + kRowGap + (lanes ? kLaneHeight : 0);
+    const int recordsY = rowY + height - kRecordHeight - kRowGap;
+    row.sides.resize(2);
+    for (std::size_t s = 0; s < 2; ++s) {
+      static_cast<MapTrack&>(row.sides[s]) = source_row.tracks[s];
+      PlaceSide(&row.sides[s], labelWidth, s == 0 ? side0 : side1Budget, s == 0 ? x : x + side1,
+                recordsY, language);
+    }
+    row.box = {x, rowY, content, height};
+    rowY += height;
+    panel->rows.push_back(std::move(row));
+  }
+  return rowY - y;
 }
 
 // --- The legend ------------------------------------------------------------------
@@ -869,13 +933,12 @@ LegendKey KeyOf(PlanMarkKind kind) {
 Drawn WhatIsDrawn(const MapPanel& panel) {
   Drawn drawn;
   for (const MapRow& row : panel.rows) {
-    if (row.kind == MapRow::kAbsentRun) drawn.Set(LegendKey::kAbsent);
-    if (row.kind != MapRow::kCylinder) continue;
+    if (row.kind == RowKind::kAbsentRun) drawn.Set(LegendKey::kAbsent);
     for (const MapSide& side : row.sides) {
       if (side.kind == TrackKind::kAbsent || side.kind == TrackKind::kOutside) {
         drawn.Set(LegendKey::kAbsent);
       }
-      if (side.endsInHeader) drawn.Set(LegendKey::kTornEdge);
+      if (side.tornEdge.width > 0) drawn.Set(LegendKey::kTornEdge);
       for (const MapBlock& block : side.blocks) {
         if (block.kind == MapBlock::kMore) drawn.Set(LegendKey::kMore);
         if (block.kind == MapBlock::kMarker || (block.kind == MapBlock::kRecord && block.mark >= 0)) {
@@ -924,146 +987,6 @@ int LayOutLegend(MapPanel* panel, int x, int y, int width, const Language& langu
   }
   return panel->legend.empty() ? 0 : line + kLegendRowHeight + kLegendGap;
 }
-
-// Places a side of a row: its label and blocks from x, its records' line at
-// recordsY, its blocks within budget.
-int LayOutSide(MapSide* side, int labelWidth, int budget, int x, int rowY, int recordsY,
-               const Language& language) {
-  const int width = LayOutBlocks(side, budget, language);
-  const bool lanes = LayOutLanes(side);
-  side->label = TextInBlock(TextRole::kLabel, side->label.words, 0, {0, 0, labelWidth, kRecordHeight});
-  side->labelBox = {0, 0, labelWidth, kRecordHeight};
-  const std::string note = DrawnText(EmptySideWords(*side, language));
-  side->hasNote = !note.empty();
-  if (side->hasNote) {
-    const int from = side->blocks.empty() ? 0 : width + kNoteGap;
-    const int noteWidth = std::max(budget - from, 0);
-    side->note = {labelWidth + kLabelGap + from, 0, noteWidth, kRecordHeight};
-    side->noteWords = TextInBlock(TextRole::kSideNote,
-                                  FoldedText(note, FontOf(TextRole::kSideNote), noteWidth),
-                                  side->note.x, side->note);
-  }
-  // The blocks and lanes were laid out from the records' own origin.
-  for (MapBlock& block : side->blocks) {
-    Move(&block.box, labelWidth + kLabelGap, recordsY - rowY);
-    Move(&block.words, labelWidth + kLabelGap, recordsY - rowY);
-  }
-  for (MapLane& lane : side->lanes) {
-    Move(&lane.box, labelWidth + kLabelGap, recordsY - rowY - kLaneHeight);
-    Move(&lane.name, labelWidth + kLabelGap, recordsY - rowY - kLaneHeight);
-  }
-  if (side->tornEdge.width > 0) Move(&side->tornEdge, labelWidth + kLabelGap, recordsY - rowY);
-  Move(&side->labelBox, 0, recordsY - rowY);
-  Move(&side->label, 0, recordsY - rowY);
-  if (side->hasNote) {
-    Move(&side->note, 0, recordsY - rowY);
-    Move(&side->noteWords, 0, recordsY - rowY);
-  }
-  MoveSide(side, x, rowY);
-  return lanes ? 1 : 0;
-}
-
-// Places a panel's rows from y within content pixels; returns their height.
-int LayOutRows(MapPanel* panel, int x, int y, int content, const Language& language) {
-  const int labelWidth = panel->labelWidth;
-  const int budget = (content - 2 * (labelWidth + kLabelGap) - kSideGap) / 2;
-  // Side 1 stands after the widest of side 0, and so the sides are laid
-  // out twice: for their widths, then in place.
-  int sideWidth[2] = {0, 0};
-  for (MapRow& row : panel->rows) {
-    if (row.kind != MapRow::kCylinder) continue;
-    for (int s = 0; s < 2; ++s) {
-      MapSide copy = row.sides[s];
-      const int blocks = LayOutBlocks(&copy, budget, language);
-      const int note = NoteWidth(copy, language);
-      sideWidth[s] =
-          std::max(sideWidth[s], blocks + (note > 0 ? note + (blocks > 0 ? kNoteGap : 0) : 0));
-    }
-  }
-  sideWidth[0] = std::min(sideWidth[0], budget);
-  const int side1 = labelWidth + kLabelGap + sideWidth[0] + kSideGap;
-  const int side1Budget = content - side1 - labelWidth - kLabelGap;
-  int rowY = y;
-  for (MapRow& row : panel->rows) {
-    if (row.kind != MapRow::kCylinder) {
-      row.box = {x, rowY, content, kRunRowHeight - 2};
-      const MapText folded = FoldedIn(TextRole::kRun, row.words.words, content);
-      row.words = TextInBlock(TextRole::kRun, folded.words, x, row.box);
-      row.words.whole = folded.whole;
-      rowY += kRunRowHeight;
-      continue;
-    }
-    // A lane above the records where either side has one.
-    MapSide copies[2] = {row.sides[0], row.sides[1]};
-    bool lanes = false;
-    for (int s = 0; s < 2; ++s) {
-      LayOutBlocks(&copies[s], s == 0 ? sideWidth[0] : side1Budget, language);
-      lanes = LayOutLanes(&copies[s]) || lanes;
-    }
-    const int height = kRecordHeight + kRowGap + (lanes ? kLaneHeight : 0);
-    const int recordsY = rowY + height - kRecordHeight - kRowGap;
-    LayOutSide(&row.sides[0], labelWidth, sideWidth[0], x, rowY, recordsY, language);
-    LayOutSide(&row.sides[1], labelWidth, side1Budget, x + side1, rowY, recordsY, language);
-    row.box = {x, rowY, content, height};
-    rowY += height;
-  }
-  return rowY - y;
-}
-
-// Lays out a panel from (x, y) within content pixels; returns its height,
-// the gap after it included.
-int LayOutPanel(const ImageReport& report, PanelDraft* draft, int x, int y, int content,
-                MapPanel* panel, const Language& language) {
-  panel->disk = draft->disk;
-  panel->labelWidth = LabelWidthOf(*draft);
-  panel->rows = std::move(draft->rows);
-  const std::string title = draft->title.Whole();
-  const MapText folded = FoldedIn(TextRole::kPanelTitle, title, content);
-  panel->title = PlacedText(TextRole::kPanelTitle, folded.words, x, y,
-                            {x, y, content, kPanelTitleHeight});
-  panel->title.whole = folded.whole;
-  // A folded title keeps the name's font only for the part of it still there.
-  panel->nameFrom = std::min(draft->title.before.size(), panel->title.words.size());
-  panel->nameSize = folded.whole.empty() ? draft->title.name.size() : 0;
-  int line = y + kPanelTitleHeight;
-  for (const std::string& words : draft->answer) {
-    SetLines(TextRole::kAnswer, words, x, content, kLineHeight, &line, &panel->answer);
-  }
-  for (std::size_t f = 0; f < draft->verdicts.size(); ++f) {
-    const std::vector<std::string>& lines = draft->verdicts[f];
-    MapVerdict verdict;
-    verdict.file = f;
-    verdict.mark = {x, line + (kLineHeight - kOutcomeMarkSize) / 2, kOutcomeMarkSize,
-                    kOutcomeMarkSize};
-    const std::string name = DrawnText(report.plan.files[f].name);
-    verdict.name = PlacedText(TextRole::kFileName, name, x + kVerdictIndent,
-                              line + (kLineHeight - LineHeightOf(TextRole::kFileName, name)) / 2,
-                              {x + kVerdictIndent, line, kVerdictNameWidth, kLineHeight});
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const int indent = VerdictIndent(i);
-      SetLines(i == 0 ? TextRole::kVerdict : TextRole::kVerdictMark, lines[i], x + indent,
-               content - indent, kLineHeight, &line, &verdict.lines);
-    }
-    panel->verdicts.push_back(std::move(verdict));
-  }
-  const int rowsTop = line + kRowGap;
-  // The legend names what the rows draw, so they are laid out first, then
-  // moved below it.
-  const int rowsHeight = LayOutRows(panel, x, rowsTop, content, language);
-  const int legendHeight = LayOutLegend(panel, x, line, content, language);
-  panel->legendBox = {x, line, content, legendHeight};
-  for (MapRow& row : panel->rows) {
-    Move(&row.box, 0, legendHeight);
-    Move(&row.words, 0, legendHeight);
-    for (MapSide& side : row.sides) MoveSide(&side, 0, legendHeight);
-  }
-  const int height = rowsTop + legendHeight + rowsHeight - y;
-  panel->box = {x, y, content, height};
-  return height + kPanelGap;
-}
-
-// --- The head --------------------------------------------------------------------
-
 struct HeadLine {
   TextRole role;
   std::string words;  // as drawn
@@ -1132,47 +1055,101 @@ std::vector<RecordState> RecordStates(const SectorRecord& record) {
   return states;
 }
 
+MapPanel LayOutPanel(const ImageReport& report, const MapLayout& layout, std::size_t index,
+                     const Language& language) {
+  const MapPanelSource& source = layout.panels[index];
+  const int x = kMargin, y = source.top, content = layout.content;
+  MapPanel panel;
+  panel.disk = source.disk;
+  panel.labelWidth = LabelWidthOf(source);
+  const std::string title = TitleOf(source);
+  const MapText folded = FoldedIn(TextRole::kPanelTitle, title, content);
+  panel.title = PlacedText(TextRole::kPanelTitle, folded.words, x, y,
+                           {x, y, content, kPanelTitleHeight});
+  panel.title.whole = folded.whole;
+  // A folded title sets the name apart only while it stands whole.
+  panel.nameFrom = std::min(source.titleBefore.size(), panel.title.words.size());
+  panel.nameSize = folded.whole.empty() ? source.titleName.size() : 0;
+  int line = y + kPanelTitleHeight;
+  for (const std::string& words : source.answer) {
+    SetLines(TextRole::kAnswer, words, x, content, kLineHeight, &line, &panel.answer);
+  }
+  for (std::size_t f = 0; f < source.verdicts.size(); ++f) {
+    const std::vector<std::string>& lines = source.verdicts[f];
+    MapVerdict verdict;
+    verdict.file = f;
+    verdict.mark = {x, line + (kLineHeight - kOutcomeMarkSize) / 2, kOutcomeMarkSize,
+                    kOutcomeMarkSize};
+    const std::string name = DrawnText(report.plan.files[f].name);
+    verdict.name = PlacedText(TextRole::kFileName, name, x + kVerdictIndent,
+                              line + (kLineHeight - LineHeightOf(TextRole::kFileName, name)) / 2,
+                              {x + kVerdictIndent, line, kVerdictNameWidth, kLineHeight});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int indent = VerdictIndent(i);
+      SetLines(i == 0 ? TextRole::kVerdict : TextRole::kVerdictMark, lines[i], x + indent,
+               content - indent, kLineHeight, &line, &verdict.lines);
+    }
+    panel.verdicts.push_back(std::move(verdict));
+  }
+  line += kLegendGap;
+  // The legend names what the rows draw, so they are placed first, then
+  // moved below it.
+  const int rowsHeight = PlaceRows(source, &panel, x, line, content, language);
+  const int legendHeight = LayOutLegend(&panel, x, line, content, language);
+  panel.legendBox = {x, line, content, legendHeight};
+  const int shift = legendHeight + kRowGap;
+  for (MapRow& row : panel.rows) {
+    Move(&row.box, 0, shift);
+    Move(&row.words, 0, shift);
+    for (MapSide& side : row.sides) MoveSide(&side, 0, shift);
+  }
+  panel.box = {x, y, content, line + shift + rowsHeight - y};
+  return panel;
+}
+
 Status LayOutMap(const ImageReport& report, TrackReader& tracks, const Language& language,
                  MapLayout* layout) {
-  std::vector<PanelDraft> drafts;
-  drafts.reserve(report.disks.size());
+  layout->panels.resize(report.disks.size());
   std::size_t drawnLeft = kRecordsDrawnInAll;
-  for (const DiskReport& disk : report.disks) {
-    drafts.push_back({&disk, {}, {}, PanelTitleWords(disk, language), {}, {}});
-    const Status status = ReadPanel(report, disk, tracks, &drawnLeft, &drafts.back(), language);
+  for (std::size_t i = 0; i < report.disks.size(); ++i) {
+    const Status status =
+        ReadPanel(report, report.disks[i], tracks, &drawnLeft, &layout->panels[i], language);
     if (!status.ok()) return status;
   }
   const std::vector<HeadLine> head = HeadLines(report, language);
   int content = kNarrowestContent;
   for (const HeadLine& line : head) content = std::max(content, WidthOf(line.role, line.words));
-  for (PanelDraft& draft : drafts) content = std::max(content, NaturalWidth(&draft, language));
-  content = std::min(content, kWidestContent);
+  for (const MapPanelSource& source : layout->panels) {
+    content = std::max(content, NaturalWidth(source, language));
+  }
+  layout->content = std::min(content, kWidestContent);
+  content = layout->content;
 
   int y = kMargin;
   for (const HeadLine& line : head) {
     if (line.role == TextRole::kHeadTitle) {
       // The file's name may be long: its line is folded, not wrapped.
-      MapText title = FoldedIn(TextRole::kHeadTitle, line.words, content);
-      const int height = std::max(kHeadTitleHeight, LineHeightOf(line.role, title.words) + 1);
-      const MapBox within = {kMargin, y, content, height};
-      const std::string whole = std::move(title.whole);
-      title = PlacedText(line.role, title.words, kMargin,
-                         y + (height - LineHeightOf(line.role, title.words)) / 2, within);
-      title.whole = whole;
+      const MapText folded = FoldedIn(TextRole::kHeadTitle, line.words, content);
+      const int height = std::max(kHeadTitleHeight, LineHeightOf(line.role, folded.words) + 1);
+      MapText title = PlacedText(line.role, folded.words, kMargin,
+                                 y + (height - LineHeightOf(line.role, folded.words)) / 2,
+                                 {kMargin, y, content, height});
+      title.whole = folded.whole;
       layout->headLines.push_back(std::move(title));
       y += height;
     } else {
       SetLines(line.role, line.words, kMargin, content, kLineHeight, &y, &layout->headLines);
     }
   }
-  y += kHeadPadding;
-  layout->head = {kMargin, kMargin, content, y - kMargin - kHeadPadding};
-  y += kHeadPadding;
-  layout->panels.resize(drafts.size());
-  for (std::size_t i = 0; i < drafts.size(); ++i) {
-    y += LayOutPanel(report, &drafts[i], kMargin, y, content, &layout->panels[i], language);
+  layout->head = {kMargin, kMargin, content, y - kMargin + kHeadPadding};
+  y += 2 * kHeadPadding;
+  // Each panel is placed once here for its height, and again when it is
+  // written.
+  for (std::size_t i = 0; i < layout->panels.size(); ++i) {
+    layout->panels[i].top = y;
+    y += LayOutPanel(report, *layout, i, language).box.height + kPanelGap;
   }
   layout->width = content + 2 * kMargin;
-  layout->height = y + kMargin - (drafts.empty() ? 0 : kPanelGap);
+  layout->height = y + kMargin - (layout->panels.empty() ? 0 : kPanelGap);
   return Status();
 }

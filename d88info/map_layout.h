@@ -148,8 +148,8 @@ struct HiddenSectors {
   int last;
 };
 
-// One side of a cylinder's row: a track.
-struct MapSide {
+// A track as the map read it: what it draws, before it is placed.
+struct MapTrack {
   int track = 0;
   TrackKind kind = TrackKind::kAbsent;
   std::size_t count = 0;  // records read
@@ -157,14 +157,19 @@ struct MapSide {
   bool notRead = false;   // the image's budget was spent before it
   bool notDrawn = false;  // the map's bound on records drawn was reached before it
   std::vector<SectorRecord> records;  // those drawn
+  std::string label;                  // as drawn: its index, then the C and H of its records
   std::string labelTitle;             // the C and H of every record read; empty for none
   std::vector<PlanMark> marks;
-  std::vector<HiddenSectors> hidden;
   long long endsInRecord = -1;  // index into records
   long long endRecordInFile = 0;
   bool endsInHeader = false;
+};
+
+// One side of a cylinder's row: a track, placed.
+struct MapSide : MapTrack {
+  std::vector<HiddenSectors> hidden;
   MapBox labelBox;
-  MapText label;
+  MapText labelText;
   std::vector<MapBlock> blocks;
   std::vector<MapLane> lanes;
   MapBox tornEdge;  // where the file ends in the headers after the records; empty else
@@ -175,13 +180,31 @@ struct MapSide {
 
 // A row of a panel: a cylinder (tracks 2c and 2c + 1), or a run of them
 // that draw nothing but the same words.
-struct MapRow {
-  enum Kind : std::uint8_t { kCylinder, kAbsentRun, kPastEndRun, kNotDrawnRun } kind = kCylinder;
+enum class RowKind : std::uint8_t {
+  kCylinder,
+  kAbsentRun,   // tracks the disk does not have
+  kEmptyRun,    // tracks of no records
+  kPastEndRun,  // tracks past the end of the file
+  kNotReadRun,  // tracks after the image's budget of records read was spent
+  kNotDrawnRun  // tracks after the map's bound on records drawn was reached
+};
+
+// A row as read, before it is placed.
+struct MapRowSource {
+  RowKind kind = RowKind::kCylinder;
   int first = 0;  // track index
   int last = 0;
+  std::string words;             // a run's, as drawn
+  std::vector<MapTrack> tracks;  // a cylinder's two
+};
+
+struct MapRow {
+  RowKind kind = RowKind::kCylinder;
+  int first = 0;
+  int last = 0;
   MapBox box;
-  MapText words;  // a run's
-  MapSide sides[2];
+  MapText words;                // a run's
+  std::vector<MapSide> sides;  // a cylinder's two
 };
 
 // A planned file's line in the answer: its outcome's mark, its name, its
@@ -229,17 +252,35 @@ struct MapPanel {
   std::vector<MapRow> rows;
 };
 
+// A disk's panel as read, before it is placed.
+struct MapPanelSource {
+  const DiskReport* disk = nullptr;
+  std::string titleBefore, titleName, titleAfter;  // as drawn: the name set apart
+  std::vector<std::string> answer;                 // as drawn
+  std::vector<std::vector<std::string>> verdicts;  // as drawn, a planned file's lines each
+  std::vector<MapRowSource> rows;
+  int top = 0;  // where the panel stands
+};
+
+// The map: its size and head placed, its panels as read. Each panel is
+// placed only when it is asked for (LayOutPanel), so that only one stands
+// in memory at a time, however many disks the image holds.
 struct MapLayout {
   int width = 0;
   int height = 0;
+  int content = 0;  // the width everything is placed within
   MapBox head;
   std::vector<MapText> headLines;
-  std::vector<MapPanel> panels;
+  std::vector<MapPanelSource> panels;
 };
 
 // Lays out the map of report in language, reading each track through
 // tracks once. Returns the host's failure of kRead, if any.
 Status LayOutMap(const ImageReport& report, TrackReader& tracks, const Language& language,
                  MapLayout* layout);
+
+// Panel `index` of layout, placed.
+MapPanel LayOutPanel(const ImageReport& report, const MapLayout& layout, std::size_t index,
+                     const Language& language);
 
 #endif  // D88CUT_D88INFO_MAP_LAYOUT_H_

@@ -280,7 +280,7 @@ std::string SideGroup(const MapSide& side, const Language& language) {
   }
   out += "><g class=\"track-label\">";
   if (!side.labelTitle.empty()) out += TitleOf(side.labelTitle);
-  out += RectAt(side.labelBox, "box") + TextOf(side.label) + "</g><g class=\"records\">";
+  out += RectAt(side.labelBox, "box") + TextOf(side.labelText) + "</g><g class=\"records\">";
   for (const MapLane& lane : side.lanes) out += LaneGroup(lane);
   for (const MapBlock& block : side.blocks) {
     switch (block.kind) {
@@ -313,7 +313,7 @@ std::string SideGroup(const MapSide& side, const Language& language) {
 }
 
 std::string RowGroup(const MapRow& row, const Language& language) {
-  if (row.kind != MapRow::kCylinder) {
+  if (row.kind != RowKind::kCylinder) {
     return "<g class=\"track-run\"" + Number("data-first", row.first) +
            Number("data-last", row.last) + ">" + RectAt(row.box, "box") + TextOf(row.words) +
            "</g>\n";
@@ -500,9 +500,9 @@ Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& 
                     Defs() + "<g class=\"head\">" + RectAt(layout.head, "box");
   for (const MapText& line : layout.headLines) out += TextOf(line);
   Status status = sink(out + "</g>\n");
-  for (const MapPanel& panel : layout.panels) {
+  for (std::size_t i = 0; i < layout.panels.size(); ++i) {
     if (!status.ok()) return status;
-    status = WritePanel(report, panel, sink, language);
+    status = WritePanel(report, LayOutPanel(report, layout, i, language), sink, language);
   }
   if (status.ok()) status = sink("</svg>\n");
   return status;
