@@ -22,11 +22,12 @@ namespace {
 // A record is as wide as its data, one pixel per kBytesPerPixel bytes, so
 // that a 1,024-byte sector is 64 wide and four times a 256-byte one; a
 // record of no data still shows as a sliver, and one of more than
-// kWidestRecordBytes (no real sector is) is drawn at that width, its title
-// saying the size.
+// kWidestRecordBytes (8 KiB, N 6, the largest sector real controllers
+// write) is drawn at that width, its title saying the size, so that one
+// record always fits a side.
 constexpr int kBytesPerPixel = 16;
 constexpr int kNarrowestRecord = 3;
-constexpr int kWidestRecordBytes = 16384;
+constexpr int kWidestRecordBytes = 8192;
 constexpr int kRecordHeight = 14;
 constexpr int kRowGap = 4;
 constexpr int kLaneHeight = 15;  // above a row that holds sectors of the plan: their files' names
@@ -218,6 +219,10 @@ std::string MoreWords(const MapSide& side, std::size_t drawn, const Language& la
         {"count", static_cast<long long>(side.count - drawn)}};
     words = side.allCounted ? Say(language, "{count} more records", count)
                             : Say(language, "more than {count} more records", count);
+    if (side.boundReached) {
+      words = Say(language, "{words}: the map draws at most {bound} records of an image",
+                  {{"words", words.c_str()}, {"bound", static_cast<long long>(kRecordsDrawnInAll)}});
+    }
   }
   for (const HiddenSectors& sectors : side.hidden) {
     const std::initializer_list<PhraseField> fields = {{"words", words.c_str()},
@@ -245,7 +250,7 @@ std::string EmptySideWords(const MapTrack& side, const Language& language) {
     case TrackKind::kPresent:
       break;
   }
-  return side.notRead || side.notDrawn || side.count > 0 ? "" : Say(language, "no records");
+  return side.notRead || side.count > 0 ? "" : Say(language, "no records");
 }
 
 // One item of a side's sequence before it is placed: a record or a marker.
@@ -499,13 +504,13 @@ Status ReadTrack(const ImageReport& report, const DiskReport& disk, const TrackR
   TrackReport track = entry;
   const Status status = tracks.Read(disk, &track);
   if (!status.ok()) return status;
-  const std::size_t drawn =
-      std::min({track.records.size(), track.listed, kRecordsDrawnPerTrack, *drawnLeft});
+  const std::size_t wanted = std::min({track.records.size(), track.listed, kRecordsDrawnPerTrack});
+  const std::size_t drawn = std::min(wanted, *drawnLeft);
+  side->boundReached = *drawnLeft < std::min(track.records.size(), kRecordsDrawnPerTrack);
   *drawnLeft -= drawn;
   side->count = track.records.size();
   side->allCounted = track.allCounted;
   side->notRead = track.records.empty() && track.end == ScanEnd::kBudgetSpent;
-  side->notDrawn = drawn == 0 && !track.records.empty();
   side->records.assign(track.records.begin(),
                        track.records.begin() + static_cast<std::ptrdiff_t>(drawn));
   if (track.endsInRecord >= 0 && static_cast<std::size_t>(track.endsInRecord) < drawn) {
@@ -532,7 +537,7 @@ RowKind RunKindOf(const MapTrack& side) {
       break;
   }
   if (side.notRead) return RowKind::kNotReadRun;
-  if (side.notDrawn) return RowKind::kNotDrawnRun;
+  if (side.boundReached && side.records.empty()) return RowKind::kNotDrawnRun;
   return side.count == 0 ? RowKind::kEmptyRun : RowKind::kCylinder;
 }
 

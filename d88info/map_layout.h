@@ -155,7 +155,7 @@ struct MapTrack {
   std::size_t count = 0;  // records read
   bool allCounted = true;
   bool notRead = false;   // the image's budget was spent before it
-  bool notDrawn = false;  // the map's bound on records drawn was reached before it
+  bool boundReached = false;  // the map's bound on records drawn kept some of its records back
   std::vector<SectorRecord> records;  // those drawn
   std::string label;                  // as drawn: its index, then the C and H of its records
   std::string labelTitle;             // the C and H of every record read; empty for none
