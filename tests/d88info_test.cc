@@ -1123,12 +1123,13 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
         {TextOf("(//*[@class='track-run'])[3]"), "tracks 22 to 113: absent"},
         {"string((//*[@class='disk']/*[@class='answer'])[1])",
          "d88cut cuts all six files from the first disk (2DD)"}}},
-      {"PROG lacks R 4: a marker where R 4 falls, that says which R and which file",
+      {"PROG lacks R 4: a marker where R 4 falls, that says which R, its file named above it",
        [] { return Damaged("PROG lacks R 4"); },
        {{Count(Track(17) + "//*[@class='planned missing' and @data-file='PROG' and @data-r='4']" +
                "[preceding-sibling::*[1][@data-r='3'] and following-sibling::*[1][@data-r='5']]"),
          "1"},
-        {TextOf("//*[@class='planned missing']"), "R 4 missing: PROG"},
+        {TextOf("//*[@class='planned missing']"), "R 4 missing"},
+        {"string(" + Track(17) + "//*[@class='lane'][last()])", "PROG"},
         {"string(//*[@class='planned missing']/*[local-name()='title'])",
          "PROG: track 17, sector C 4, H 1, R 4 is absent"}}},
       {"MUS03's second sector is missing (2D): its marker on its track, the next one",
@@ -1241,6 +1242,32 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
       {"64 disks: a panel each",
        [] { return fixture::OneRunImage(64, 1u << 16); },
        {{Count("//*[@class='disk']"), "64"}}},
+      {"the widest map: its bound of records drawn, within 16 MiB, and what is held back said",
+       fixture::WidestMapImage,
+       {{Count(Classed("record")), "8192"},
+        {"string((//*[@class='more'])[last()]/*[local-name()='text'])",
+         "9 more records: the map draws at most 8192 records of an image"}}},
+      {"R 4 and R 5 absent: a mark each",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         fixture::RemoveSector(disk, fixture::kProgTrack, Edition::k2DD, 4);
+         fixture::RemoveSector(disk, fixture::kProgTrack, Edition::k2DD, 5);
+         return fixture::BuildDisk(disk);
+       },
+       {{Count(Track(17) + "//*[@class='planned missing']"), "2"},
+        {"string((" + Track(17) + "//*[@class='planned missing'])[2]/*[local-name()='title'])",
+         "PROG: track 17, sector C 4, H 1, R 5 is absent"}}},
+      {"the track's records under C 8: each mark says so, and so do the titles",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         for (fixture::Sector& sector : disk.tracks[17]) sector.c = 8;
+         return fixture::BuildDisk(disk);
+       },
+       {{TextOf("(" + Track(17) + "//*[@class='planned under'])[1]"), "R 2 under C 8"},
+        {"string((" + Track(17) + "//*[@class='planned under'])[1]/*[local-name()='title'])",
+         "PROG: track 17, sector C 4, H 1, R 2 is absent; R 2 of track 17 carries C 8, H 1, not C 4"},
+        {"string(" + Track(17) + "//*[@data-r='2' and starts-with(@class, 'record')]/*[local-name()='title'])",
+         "track 17, C 8, H 1, R 2, N 3, 1024 bytes; not what PROG reads: it needs C 4, H 1, R 2, N 3"}}},
   };
   for (const SvgCase& c : cases) {
     SCOPED_TRACE(c.what);
