@@ -33,7 +33,9 @@ export const request = {
 // reason}}. facts: what the page needs of the JSON (see worker.js), null
 // without it. cut: a run of d88cut, {disk, exitCode (-1: not run), console:
 // [{stream: 1 or 2, bytes}], files: [{name, size, sha256, blob}] in the
-// order d88cut cuts them, zip: a Blob, or null when no file was cut}.
+// order d88cut cuts them, zip: a Blob, or null when no file was cut,
+// unreadable: null, or the browser's words for why the chosen file could
+// not be read (it was moved or changed since)}.
 export const reply = {
   ready: () => ({type: Reply.ready}),
   loadFailed: (words) => ({type: Reply.loadFailed, words: words}),

@@ -185,6 +185,9 @@ export class ImageResult {
       block.append(say(element('p', {class: 'report-failed'}), (w) => w.noCut));
       return block;
     }
+    if (cut.unreadable) {
+      block.append(say(element('p', {class: 'report-failed'}), (w) => w.unreadable(this.name, cut.unreadable)));
+    }
     block.append(this.filesTable(facts, cut), fingerprintLine(facts, cut), this.zipLink(cut));
     const marked = cut.disk === 0 ? markedList(facts) : null;
     if (marked) block.append(marked);
@@ -195,8 +198,10 @@ export class ImageResult {
   showDiskCut(cut) {
     const offer = this.section.querySelector('.other-disk');
     if (cut.exitCode < 0) {
-      offer.append(say(element('p', {class: 'report-failed'}), (w) => w.otherDiskFailed(cut.disk)));
-      return null;
+      const failed = say(element('p', {class: 'report-failed', tabindex: '-1'}), (w) =>
+        (cut.unreadable ? w.unreadable(this.name, cut.unreadable) : w.otherDiskFailed(cut.disk)));
+      offer.append(failed);
+      return failed;
     }
     const block = this.runBlock(null, cut);
     const heading = say(element('h4', {tabindex: '-1'}), (w) => w.fromDisk(cut.disk));

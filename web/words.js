@@ -54,6 +54,8 @@ const kEnglish = {
   saveListing: 'Download the listing', saveJson: 'Download the JSON',
   reportFailed: (reason) => 'd88info could not read the image: ' + reason,
   noCut: 'd88cut could not be run on this image.',
+  unreadable: (name, words) => name + ' could no longer be read (moved or changed since it was ' +
+      'chosen?): ' + words,
   megabytes: (bytes) => (bytes / 1048576).toFixed(1) + ' MiB',
   number: (value) => value.toLocaleString('en'),
 };
@@ -107,6 +109,8 @@ const kJapanese = {
   saveListing: 'リストをダウンロード', saveJson: 'JSON をダウンロード',
   reportFailed: (reason) => 'd88info がイメージを読めませんでした: ' + reason,
   noCut: 'このイメージでは d88cut を実行できませんでした。',
+  unreadable: (name, words) => name + ' を読めなくなりました(選んだ後に移動か変更をしましたか?): ' +
+      words,
   megabytes: (bytes) => (bytes / 1048576).toFixed(1) + ' MiB',
   number: (value) => value.toLocaleString('ja'),
 };

@@ -4,9 +4,9 @@
 // reports, from one inspection with every SHA-256 in it, and d88cut's own
 // run, whose files leave the module once, with their digests, and are
 // zipped here. What the page is to show or offer for download it gets as
-// Blobs, made here, off its thread. The worker keeps nothing of an image once it has answered:
-// the page keeps the File, and sends it again to cut from another disk,
-// and the module reads from it only what it asks for.
+// Blobs, made here, off its thread. The worker keeps nothing of an image
+// once it has answered: the page keeps the File, and sends it again to
+// cut from another disk, and the module reads of it only what it asks for.
 import {zipSync} from 'fflate';
 
 import {ReportKind, Request, reply} from './protocol.js';
@@ -135,7 +135,7 @@ const kBlockBytes = 1 << 18;
 const kCachedBytes = 1 << 26;
 const kEio = 29;  // the module's errno for a failed read
 
-function blockReader(module, file) {
+function blockReader(module, file, run) {
   const reader = new FileReaderSync();
   const blocks = new Map();  // block index -> its bytes, the one read least lately first
   const block = (index) => {
@@ -147,6 +147,7 @@ function blockReader(module, file) {
         bytes = new Uint8Array(reader.readAsArrayBuffer(
             file.slice(index * kBlockBytes, (index + 1) * kBlockBytes)));
       } catch (unreadable) {  // the file gone or changed since it was chosen
+        run.unreadable = String((unreadable && unreadable.message) || unreadable);
         throw new module.FS.ErrnoError(kEio);
       }
       if (blocks.size * kBlockBytes >= kCachedBytes) blocks.delete(blocks.keys().next().value);
@@ -176,18 +177,17 @@ let runCount = 0;
 
 function enterRun(module, file) {
   const FS = module.FS;
-  const run = runCount++;
-  const name = fileName(file.name);
-  const images = '/images/' + run;
-  FS.mkdirTree(images);
-  FS.mount(FS.filesystems.WORKERFS, {blobs: [{name: 'image', data: file}]}, images);
-  const image = FS.lookupPath(images + '/image').node;
-  image.stream_ops = Object.assign({}, image.stream_ops, {read: blockReader(module, file)});
-  const dir = '/runs/' + run;
-  FS.mkdirTree(dir);
-  FS.symlink(images + '/image', dir + '/' + name);
-  FS.chdir(dir);
-  return {dir: dir, images: images, name: name};
+  const number = runCount++;
+  const run = {dir: '/runs/' + number, images: '/images/' + number, name: fileName(file.name),
+               unreadable: null};
+  FS.mkdirTree(run.images);
+  FS.mount(FS.filesystems.WORKERFS, {blobs: [{name: 'image', data: file}]}, run.images);
+  const image = FS.lookupPath(run.images + '/image').node;
+  image.stream_ops = Object.assign({}, image.stream_ops, {read: blockReader(module, file, run)});
+  FS.mkdirTree(run.dir);
+  FS.symlink(run.images + '/image', run.dir + '/' + run.name);
+  FS.chdir(run.dir);
+  return run;
 }
 
 function leaveRun(module, run) {
@@ -252,7 +252,8 @@ function takeCut(module, run, disk, exitCode, digests) {
     blob: new Blob([file.bytes], {type: 'application/octet-stream'}),
   }));
   const lines = consoleParts.map((part) => ({stream: part.stream, bytes: Uint8Array.from(part.bytes)}));
-  return {disk: disk, exitCode: exitCode, console: lines, files: files, zip: zipOf(left)};
+  return {disk: disk, exitCode: exitCode, console: lines, files: files, zip: zipOf(left),
+          unreadable: run.unreadable};
 }
 
 function digestsOf(facts) {

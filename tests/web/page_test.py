@@ -410,6 +410,23 @@ class PageTest(unittest.TestCase):
         self.check_run_shown("two-disks.d88", 1, native)
         self.check_downloads("two-disks.d88", 1, native)
 
+    def test_a_file_gone_since_it_was_chosen_is_said_so(self):
+        # The page keeps the File chosen, not its bytes: cutting from another
+        # disk reads it again, and a file deleted meanwhile is said so.
+        name = "vanishing.d88"
+        path = os.path.join(self.images, name)
+        shutil.copyfile(os.path.join(self.images, "two-disks.d88"), path)
+        self.choose([path])
+        web_support.wait_for(self.driver, SECTION, name, what="the answer of " + name)
+        os.remove(path)
+        self.driver.execute_script(IN_SECTION + "section.querySelector('.other-disk button').click();", name)
+        said = web_support.wait_for(self.driver, IN_SECTION + """
+            const failed = section.querySelector('.other-disk .report-failed');
+            return failed && [failed.textContent, document.activeElement === failed];""", name,
+                                    what="the words for a file gone")
+        self.assertTrue(said[0].startswith(name + " could no longer be read"), said[0])
+        self.assertTrue(said[1], "the focus on what went wrong")
+
     def test_words_switch_between_english_and_japanese(self):
         driver = self.driver
         self.assertEqual(driver.execute_script("return document.documentElement.lang"), "en")
