@@ -41,32 +41,22 @@ EM_JS(void, TakeReportFailure, (const char* name, int failed, const char* reason
 // into the worker's JavaScript costs more than the piece.
 constexpr std::size_t kReportChunk = std::size_t{1} << 16;
 
-// d88info's reports, by the names the worker knows them by.
+// d88info's reports, by the names the worker knows them by, each with its
+// writer: the inspected image's report, its tracks read through the reader
+// given, handed to the sink.
+using ReportWriter = Status (*)(const ImageReport&, TrackReader&, const TextSink&);
 struct NamedReport {
-  ReportKind kind;
   const char* name;
+  ReportWriter write;
 };
 constexpr NamedReport kReports[] = {
-    {ReportKind::kListing, "listing"},
-    {ReportKind::kJson, "json"},
-    {ReportKind::kSvg, "svg"},
+    {"listing", WriteListing},
+    {"json",
+     [](const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
+       return WriteJson(report, tracks, sink);
+     }},
+    {"svg", WriteSvg},
 };
-
-// Writes report kind of the inspected image through sink.
-Status WriteReport(ReportKind kind, const ImageReport& report, D88Image& image,
-                   const TextSink& sink) {
-  TrackReader tracks(image);
-  switch (kind) {
-    case ReportKind::kListing:
-      return WriteListing(report, tracks, sink);
-    case ReportKind::kJson:
-    case ReportKind::kJsonLine:
-      return WriteJson(report, tracks, sink, kind == ReportKind::kJsonLine);
-    case ReportKind::kSvg:
-      break;
-  }
-  return WriteSvg(report, tracks, sink);
-}
 
 // Hands the worker report `named` of the inspected image, or why it stopped.
 void HandOverReport(const NamedReport& named, const ImageReport& report, D88Image& image) {
@@ -77,8 +67,9 @@ void HandOverReport(const NamedReport& named, const ImageReport& report, D88Imag
       TakeReportText(named.name, gathered.data(), static_cast<int>(gathered.size()));
       gathered.clear();
     };
+    TrackReader tracks(image);
     const Status status =
-        WriteReport(named.kind, report, image, [&gathered, &handOver](const std::string& text) {
+        named.write(report, tracks, [&gathered, &handOver](const std::string& text) {
           gathered += text;
           if (gathered.size() >= kReportChunk) handOver();
           return Status();
