@@ -12,7 +12,7 @@ verdict; asserts nothing.
 
 For each hostile image the native programs do the same work as the page
 (d88cut, and d88info's listing, JSON and map), each in a directory of its
-own, and the page's answer is set beside their sum.
+own, and the page's answer is set beside their sum, in pairs.
 """
 import argparse
 import os
@@ -144,24 +144,20 @@ def at_rest(driver, seconds=5):
     return chromium_kib(driver)
 
 
-def native_ms(args, image, times):
+def native_ms(args, image):
     """The native programs' time for the page's work on image: d88cut, and
-    d88info's three reports, each run in a directory of its own; the median
-    of times."""
-    runs = []
+    d88info's three reports, each run in a directory of its own."""
+    took = 0.0
     name = os.path.basename(image)
-    for _ in range(times):
-        took = 0.0
-        for command in ([args.d88cut], [args.d88info, "--"], [args.d88info, "--json", "--"],
-                        [args.d88info, "--svg", "--"]):
-            with tempfile.TemporaryDirectory() as scratch:
-                os.symlink(image, os.path.join(scratch, name))
-                started = time.perf_counter()
-                subprocess.run(command + [name], cwd=scratch, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-                took += time.perf_counter() - started
-        runs.append(took * 1000)
-    return statistics.median(runs)
+    for command in ([args.d88cut], [args.d88info, "--"], [args.d88info, "--json", "--"],
+                    [args.d88info, "--svg", "--"]):
+        with tempfile.TemporaryDirectory() as scratch:
+            os.symlink(image, os.path.join(scratch, name))
+            started = time.perf_counter()
+            subprocess.run(command + [name], cwd=scratch, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            took += time.perf_counter() - started
+    return took * 1000
 
 
 def verdict(value, limit):
@@ -180,14 +176,25 @@ def measure(form, driver, url, args):
     row(form, "sample answered (ms after choosing, median)", "%.0f" % shown,
         "worker's reply at %.0f; target 25: %s" % (statistics.median(s[0] for s in sample),
                                                    verdict(shown, 25)))
+    # Each answer paired with a native run of the same work, the order
+    # alternating within the pairs, so that the load of the machine falls
+    # on both alike; the ratio is the median of the pairs' ratios.
     for image in args.hostile:
-        runs = [choose(driver, image) for _ in range(args.times)]
-        driver.execute_script(CLEAR)
+        runs, natives, ratios = [], [], []
+        for pair in range(args.times):
+            if pair % 2:
+                runs.append(choose(driver, image))
+                natives.append(native_ms(args, image))
+            else:
+                natives.append(native_ms(args, image))
+                runs.append(choose(driver, image))
+            ratios.append(runs[-1][1] / natives[-1])
+            driver.execute_script(CLEAR)
         shown = statistics.median(r[1] for r in runs)
-        native = args.native[image]
+        ratio = statistics.median(ratios)
         row(form, "%s answered (ms, median)" % os.path.basename(image), "%.0f" % shown,
             "native %.0f, %.2fx (target 1.5x: %s); slowest %.0f (2 s: %s); longest task %.0f"
-            % (native, shown / native, verdict(shown / native, 1.5), max(r[1] for r in runs),
+            % (statistics.median(natives), ratio, verdict(ratio, 1.5), max(r[1] for r in runs),
                verdict(max(r[1] for r in runs), 2000), max(r[2] for r in runs)))
     choose(driver, args.large_map)
     at = driver.execute_script(DRAW_MAP)
@@ -231,11 +238,6 @@ def main():
     parser.add_argument("--padded", required=True, type=os.path.abspath)
     parser.add_argument("--forms", default="single,split")
     args = parser.parse_args()
-    args.native = {}
-    for image in args.hostile:
-        args.native[image] = native_ms(args, image, args.times)
-        row("native", "%s: d88cut, listing, JSON, map (ms, median)" % os.path.basename(image),
-            "%.0f" % args.native[image])
     forms = args.forms.split(",")
     single = "file://" + os.path.join(args.web, "d88cut.html")
     for what in (measure, measure_memory):

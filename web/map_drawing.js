@@ -9,7 +9,7 @@
 import {svgPieces} from './svg_pieces.js';
 
 const kPieceSize = 16384;  // characters of markup parsed at once
-const kSliceMs = 16;        // the longest a slice of drawing holds the page's thread
+const kSliceMs = 8;        // the longest a slice of drawing holds the page's thread
 
 const kSvgNamespace = 'http://www.w3.org/2000/svg';
 

@@ -117,7 +117,10 @@ function loadFailed(words) {
   setStatus((w) => w.loadFailed(words), 'failed');
 }
 
-worker.onmessage = (event) => replies[event.data.type](event.data);
+worker.onmessage = (event) => {
+  const take = replies[event.data.type];
+  if (take) take(event.data);
+};
 // The worker's script could not even run (a policy, a browser without
 // what it needs): said as the module's failure to start.
 worker.onerror = (event) => {

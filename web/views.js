@@ -244,7 +244,8 @@ export class ImageResult {
       draw(drawing);
     });
     note.append(' ', button);
-    figure.prepend(note);
+    // Below the map's box, so that the map does not move when the note goes.
+    box.after(note);
     return figure;
   }
 
