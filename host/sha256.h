@@ -1,6 +1,6 @@
-// SHA-256 from the host's own cryptography: nettle on POSIX hosts, the
-// system's CNG on Windows, Web Crypto in a page, so that no digest of the
-// tools' own making stands behind a fingerprint.
+// SHA-256 from well-kept cryptography: nettle on POSIX hosts, the system's
+// CNG on Windows, @noble/hashes in a page, so that no digest of the tools'
+// own making stands behind a fingerprint.
 #ifndef D88CUT_HOST_SHA256_H_
 #define D88CUT_HOST_SHA256_H_
 
