@@ -11,6 +11,11 @@ Status WriteImageReport(ReportKind kind, const char* path, const TextSink& sink,
   const Status inspected = InspectImage(*image, path, &report);
   if (!inspected.ok()) return inspected;
   TrackReader tracks(*image);
+  return WriteReport(kind, report, tracks, sink, language);
+}
+
+Status WriteReport(ReportKind kind, const ImageReport& report, TrackReader& tracks,
+                   const TextSink& sink, const Language& language) {
   switch (kind) {
     case ReportKind::kListing:
       return WriteListing(report, tracks, sink, language);

@@ -47,6 +47,12 @@ std::string ImageFailureJsonLine(const std::string& path, const std::string& err
 // one line (for JSON Lines, a line an image), the map.
 enum class ReportKind { kListing, kJson, kJsonLine, kSvg };
 
+// Hands sink the report of kind of an image already inspected, its tracks
+// read through tracks, in language (the JSON's words aside). Returns the
+// first failure, of the sink or of the host.
+Status WriteReport(ReportKind kind, const ImageReport& report, TrackReader& tracks,
+                   const TextSink& sink, const Language& language);
+
 // Inspects the image at path and hands its report of kind to sink, as one
 // run of d88info writes it, in language (the JSON's words aside). Returns
 // the first failure: kOpen when the image cannot be opened, kRead when the

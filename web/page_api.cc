@@ -41,21 +41,15 @@ EM_JS(void, TakeReportFailure, (const char* name, int failed, const char* reason
 // into the worker's JavaScript costs more than the piece.
 constexpr std::size_t kReportChunk = std::size_t{1} << 16;
 
-// d88info's reports, by the names the worker knows them by, each with its
-// writer: the inspected image's report, its tracks read through the reader
-// given, handed to the sink.
-using ReportWriter = Status (*)(const ImageReport&, TrackReader&, const TextSink&);
+// d88info's reports, by the names the worker knows them by.
 struct NamedReport {
   const char* name;
-  ReportWriter write;
+  ReportKind kind;
 };
 constexpr NamedReport kReports[] = {
-    {"listing", WriteListing},
-    {"json",
-     [](const ImageReport& report, TrackReader& tracks, const TextSink& sink) {
-       return WriteJson(report, tracks, sink);
-     }},
-    {"svg", WriteSvg},
+    {"listing", ReportKind::kListing},
+    {"json", ReportKind::kJson},
+    {"svg", ReportKind::kSvg},
 };
 
 // Hands the worker report `named` of the inspected image, or why it stopped.
@@ -68,8 +62,9 @@ void HandOverReport(const NamedReport& named, const ImageReport& report, D88Imag
       gathered.clear();
     };
     TrackReader tracks(image);
-    const Status status =
-        named.write(report, tracks, [&gathered, &handOver](const std::string& text) {
+    const Status status = WriteReport(
+        named.kind, report, tracks,
+        [&gathered, &handOver](const std::string& text) {
           gathered += text;
           if (gathered.size() >= kReportChunk) handOver();
           return Status();
