@@ -131,18 +131,35 @@ Json MediaNameJson(int media) {
   return IsKnownMedia(media) ? Json(MediaName(media)) : Json(nullptr);
 }
 
-Json RecordJson(const SectorRecord& record, std::int64_t fileSize) {
-  return {{"c", record.c},
-          {"h", record.h},
-          {"r", record.r},
-          {"n", record.n},
-          {"count", record.count},
-          {"density", record.density},
-          {"deleted", record.deleted},
-          {"status", record.status},
-          {"marks", MarkWords(record.deleted, record.status, kEnglish).c_str()},
-          {"size", record.size},
-          {"in_file", DataInFile(record, fileSize)}};
+// A record as the library prints {"c": 4, ..., "in_file": 1024} at depth
+// levels of nesting, put together here key by key: an image lists up to
+// 32,768 records, and a tree of values for each would cost more than the
+// text it comes to.
+void PutRecord(Writer& out, const SectorRecord& record, std::int64_t fileSize, int depth) {
+  const std::string inner = out.NewLine(depth + 1);
+  std::string text = "{";
+  bool first = true;
+  const auto key = [&](const char* name) {
+    text += (first ? "" : ",") + inner + "\"" + name + "\"" + out.NameSeparator();
+    first = false;
+  };
+  const auto number = [&](const char* name, long long value) {
+    key(name);
+    text += std::to_string(value);
+  };
+  number("c", record.c);
+  number("h", record.h);
+  number("r", record.r);
+  number("n", record.n);
+  number("count", record.count);
+  number("density", record.density);
+  number("deleted", record.deleted);
+  number("status", record.status);
+  key("marks");
+  text += Json(MarkWords(record.deleted, record.status, kEnglish).c_str()).dump();
+  number("size", record.size);
+  number("in_file", DataInFile(record, fileSize));
+  out.Put(text + out.NewLine(depth) + "}");
 }
 
 void PutTrack(Writer& out, int depth, const TrackReport& track, std::int64_t fileSize) {
@@ -153,7 +170,7 @@ void PutTrack(Writer& out, int depth, const TrackReport& track, std::int64_t fil
              {"records",
               [&listed, fileSize](Writer& o, int d) {
                 PutArray(o, d, listed, [&o, fileSize](const SectorRecord& record, int at) {
-                  o.PutValue(RecordJson(record, fileSize), at);
+                  PutRecord(o, record, fileSize, at);
                 });
               }},
              Value("unlisted_records", track.records.size() - track.listed),

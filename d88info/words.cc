@@ -81,8 +81,19 @@ std::string DensityWords(int density, const Language& language) {
 }
 
 std::string DistinctValues(std::vector<int> values, const Language& language) {
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
+  // Most lists are of ID bytes: those are told apart by a table of the 256
+  // values rather than sorted, since a hostile track lists thousands.
+  if (std::all_of(values.begin(), values.end(), [](int v) { return v >= 0 && v <= 0xFF; })) {
+    bool seen[0x100] = {};
+    for (const int value : values) seen[static_cast<std::size_t>(value)] = true;
+    values.clear();
+    for (int value = 0; value <= 0xFF; ++value) {
+      if (seen[static_cast<std::size_t>(value)]) values.push_back(value);
+    }
+  } else {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+  }
   std::string out;
   const std::size_t shown = std::min(values.size(), kDistinctValuesShown);
   for (std::size_t i = 0; i < shown; ++i) out += (i == 0 ? "" : ", ") + std::to_string(values[i]);
