@@ -204,7 +204,18 @@ int Run(const std::vector<std::string>& args) {
                             : arguments.json ? ReportKind::kJson
                                              : ReportKind::kListing;
     const std::string& path = arguments.paths.front();
-    return Finish(WriteImageReport(kind, path.c_str(), Put, kLanguage), path);
+    MapOfArchive drawn;
+    const Status written = WriteImageReport(kind, path.c_str(), Put, kLanguage, &drawn);
+    if (drawn.notDrawn > 0) {
+      // The map is of one image: the archive's others are named as unmapped.
+      (void)Fail(SayCount(kLanguage,
+                          "the map is of {member}; {count} more D88 image of the archive is not "
+                          "drawn: unpack it to draw it",
+                          "the map is of {member}; {count} more D88 images of the archive are not "
+                          "drawn: unpack them to draw them",
+                          drawn.notDrawn, {{"member", Escaped(drawn.member, false).c_str()}}));
+    }
+    return Finish(written, path);
   }
   bool imageFailed = false;
   const Status written =

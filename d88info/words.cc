@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "d88info/text.h"
+#include "host/paths.h"
 
 namespace {
 
@@ -194,29 +195,26 @@ std::string OtherDiskWords(const ImageReport& report, const Language& language) 
 
 namespace {
 
-std::string ArchiveWords(ArchiveFormat format, const Language& language) {
-  switch (format) {
-    case ArchiveFormat::kNone:
-      break;
-    case ArchiveFormat::kGzip:
-      return Say(language, "it begins as a gzip file does");
-    case ArchiveFormat::kZip:
-      return Say(language, "it begins as a ZIP archive does");
-    case ArchiveFormat::k7Zip:
-      return Say(language, "it begins as a 7-Zip archive does");
-    case ArchiveFormat::kXz:
-      return Say(language, "it begins as an xz file does");
-    case ArchiveFormat::kBzip2:
-      return Say(language, "it begins as a bzip2 file does");
-    case ArchiveFormat::kRar:
-      return Say(language, "it begins as a RAR archive does");
-    case ArchiveFormat::kZstandard:
-      return Say(language, "it begins as a Zstandard file does");
-  }
-  return "";
-}
-
 }  // namespace
+
+const ArchiveFormatNames& ArchiveFormatOf(ArchiveFormat format) {
+  static const ArchiveFormatNames kNames[] = {
+      {ArchiveFormat::kNone, "", "", ""},
+      {ArchiveFormat::kGzip, N_("a gzip file"), N_("gzip file"), "gzip"},
+      {ArchiveFormat::kZip, N_("a ZIP archive"), N_("ZIP archive"), "zip"},
+      {ArchiveFormat::k7Zip, N_("a 7-Zip archive"), N_("7-Zip archive"), "7zip"},
+      {ArchiveFormat::kXz, N_("an xz file"), N_("xz file"), "xz"},
+      {ArchiveFormat::kBzip2, N_("a bzip2 file"), N_("bzip2 file"), "bzip2"},
+      {ArchiveFormat::kRar, N_("a RAR archive"), N_("RAR archive"), "rar"},
+      {ArchiveFormat::kZstandard, N_("a Zstandard file"), N_("Zstandard file"), "zstd"},
+      {ArchiveFormat::kLzh, N_("an LZH archive"), N_("LZH archive"), "lzh"},
+      {ArchiveFormat::kTar, N_("a tar archive"), N_("tar archive"), "tar"},
+  };
+  for (const ArchiveFormatNames& names : kNames) {
+    if (names.format == format) return names;
+  }
+  return kNames[0];
+}
 
 std::string NotD88Words(const ImageReport& report, const Language& language) {
   const NotD88& found = report.notD88;
@@ -226,7 +224,7 @@ std::string NotD88Words(const ImageReport& report, const Language& language) {
     case NotD88Cause::kEmptyFile:
       return Say(language, "the file is empty");
     case NotD88Cause::kArchive:
-      return ArchiveWords(found.archive, language);
+      return Say(language, ArchiveFormatOf(found.archive).words);
     case NotD88Cause::kShorterThanHeader:
       return Say(language, "the file is shorter than a disk header ({bytes} bytes)",
                  {{"bytes", d88::kDiskHeaderSize}});
@@ -581,4 +579,97 @@ std::string JoinedList(const std::vector<std::string>& items, const Language& la
     }
   }
   return out;
+}
+
+std::string MemberWords(const ArchiveMember& member, const Language& language) {
+  const std::string format = Say(language, ArchiveFormatOf(member.format).words);
+  const std::initializer_list<PhraseField> fields = {
+      {"format", format.c_str()},
+      {"limit", static_cast<long long>(kMemberBytesRead >> 20)},
+      {"total", static_cast<long long>(kArchiveBytesRead >> 20)},
+      {"failure", member.failure.c_str()},
+      {"unpack", member.place.unpack.c_str()}};
+  switch (member.kind) {
+    case MemberKind::kImage:
+      return "";
+    case MemberKind::kNotImage:
+      return Say(language, "not a D88 image: {why}",
+                 {{"why", member.report != nullptr ? NotD88Words(*member.report, language).c_str() : ""}});
+    case MemberKind::kArchive:
+      return Say(language, "{format}, whose members follow", fields);
+    case MemberKind::kArchiveTooDeep:
+      return Say(language, "{format} inside an archive inside an archive, not opened: unpack it first ({unpack})",
+                 fields);
+    case MemberKind::kNotFile:
+      return Say(language, "not a regular file, not read");
+    case MemberKind::kTooLarge:
+      return member.endsArchive
+                 ? Say(language, "larger than {limit} MiB, not read; nor is anything after it in its archive",
+                       fields)
+                 : Say(language, "larger than {limit} MiB, not read", fields);
+    case MemberKind::kBudgetSpent:
+      break;
+    case MemberKind::kUnreadable:
+      return Say(language, "cannot be read: {failure}", fields);
+  }
+  return Say(language,
+             "not read whole: d88info reads at most {total} MiB of an archive; nor is anything after it",
+             fields);
+}
+
+std::string ArchiveLeadWords(const ImageReport& report, const ArchiveOutcome& outcome,
+                             const Language& language) {
+  const std::string what = NotD88Words(report, language);
+  const std::initializer_list<PhraseField> fields = {{"what", what.c_str()},
+                                                     {"unpack", outcome.unpack.c_str()}};
+  if (outcome.end == ArchiveEnd::kNotRead) {
+    return Say(language,
+               "Not a D88 image: {what}. d88info on this system reads no archives: unpack it first, "
+               "e.g. {unpack}",
+               fields);
+  }
+  if (outcome.members == 0) return Say(language, "Not a D88 image: {what}.", fields);
+  return Say(language, "Not a D88 image: {what}, whose members follow.", fields);
+}
+
+std::string ArchiveEndWords(const std::string& path, const ArchiveOutcome& outcome,
+                            const Language& language) {
+  const std::string shown = Escaped(path, false);
+  const std::string members =
+      SayCount(language, "{count} member", "{count} members", outcome.members);
+  const std::string images = SayCount(language, "{count} of them a D88 image",
+                                      "{count} of them D88 images", outcome.images);
+  const std::initializer_list<PhraseField> fields = {
+      {"path", shown.c_str()},
+      {"members", members.c_str()},
+      {"images", images.c_str()},
+      {"failure", outcome.failure.c_str()},
+      {"limit", static_cast<long long>(kMemberBytesRead >> 20)},
+      {"total", static_cast<long long>(kArchiveBytesRead >> 20)},
+      {"most", static_cast<long long>(kMembersRead)}};
+  switch (outcome.end) {
+    case ArchiveEnd::kNotRead:
+      return "";
+    case ArchiveEnd::kWhole:
+      return Say(language, "{path}: {members}, {images}.", fields);
+    case ArchiveEnd::kNotOpened:
+      return Say(language, "{path} cannot be read as an archive: {failure}.", fields);
+    case ArchiveEnd::kBroken:
+      return Say(language, "{path} cannot be read past {members} ({images}): {failure}.", fields);
+    case ArchiveEnd::kBudgetSpent:
+      return Say(language, "{path}: {members}, {images}; not read past {total} MiB in all.", fields);
+    case ArchiveEnd::kTooLarge:
+      return Say(language,
+                 "{path}: {members}, {images}; not read past a member larger than {limit} MiB.", fields);
+    case ArchiveEnd::kTooMany:
+      break;
+  }
+  return Say(language, "{path}: {members}, {images}; not read past its first {most}.", fields);
+}
+
+std::string UnpackWords(const MemberPlace& place, const Language& language) {
+  return Say(language,
+             "d88cut reads no archives: unpack the member first ({unpack}), then run d88cut {file}",
+             {{"unpack", place.unpack.c_str()},
+              {"file", QuotedForShell(place.unpacked).c_str()}});
 }
