@@ -168,25 +168,23 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
   return Status();
 }
 
-// A line for each image, in JSON Lines as each is read, or as text with
-// its columns lined up once all are.
+// A line for each image (and each member of an archive), in JSON Lines or
+// as text with its columns lined up, each written as it is read.
 Status Summarize(const Arguments& arguments, bool* imageFailed) {
   Summary summary(kLanguage);
+  const RowSink put = [&arguments](const SummaryRow& row) {
+    return Put(arguments.json ? SummaryJsonLine(row) : SummaryTextLine(row, kLanguage));
+  };
   for (const std::string& path : arguments.paths) {
     Status status;
-    const SummaryRow row = summary.Add(path, &status);
+    const Status written = summary.Add(path, put, &status);
     if (!status.ok()) {
       *imageFailed = true;
       (void)Fail(FailureWords(status, path, kLanguage));
     }
-    if (arguments.json) {
-      const Status written = Put(SummaryJsonLine(row));
-      if (!written.ok()) return written;
-    } else {
-      summary.Keep(row);
-    }
+    if (!written.ok()) return written;
   }
-  return arguments.json ? Status() : summary.WriteText(Put);
+  return Status();
 }
 
 int Run(const std::vector<std::string>& args) {

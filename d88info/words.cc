@@ -456,75 +456,72 @@ std::string PlanFileWords(const PlannedFileReport& file, const Language& languag
 
 namespace {
 
-// "PROG not cut: R 5 absent": a file's first unusable sector, briefly.
-std::string BriefShortfall(const PlannedFileReport& file, const Language& language) {
-  const bool absent = std::string(ShortfallKind(file.Reason())) == "absent";
-  const std::initializer_list<PhraseField> fields = {{"file", file.name.c_str()},
-                                                     {"r", file.read.missing.r}};
-  if (file.read.outcome == ReadOutcome::kIncomplete) {
-    return absent ? Say(language, "{file} incomplete: R {r} absent", fields)
-                  : Say(language, "{file} incomplete: R {r} short", fields);
-  }
-  return absent ? Say(language, "{file} not cut: R {r} absent", fields)
-                : Say(language, "{file} not cut: R {r} short", fields);
-}
-
 // What d88cut cuts nothing for, briefly.
 std::string BriefNoPlan(const ImageReport& report, const Language& language) {
-  const int media = report.answer.media;
+  const std::string media = MediaName(report.answer.media);
+  if (report.other.index >= 0) {
+    return Say(language, "{media}, but disk {index} holds {count}",
+               {{"media", media.c_str()},
+                {"index", report.other.index},
+                {"count", static_cast<long long>(report.other.files.size())}});
+  }
   switch (report.answer.kind) {
     case AnswerKind::kCuts:
       return "";
     case AnswerKind::kNoWholeDisk:
-      return Say(language, "nothing to cut: no whole disk");
+      return Say(language, "nothing to cut: no disk");
     case AnswerKind::kMediaNotCut:
-      return Say(language, "nothing to cut: the first disk is {media}",
-                 {{"media", MediaName(media).c_str()}});
     case AnswerKind::kUnknownMedia:
       break;
   }
-  return Say(language, "nothing to cut: the first disk's media byte is {media}",
-             {{"media", MediaText(media).c_str()}});
+  return Say(language, "nothing to cut: {media}", {{"media", media.c_str()}});
+}
+
+// What d88cut cuts, in parts, the most telling first.
+std::vector<std::string> BriefCutParts(const ImageReport& report, const Language& language) {
+  const Answer& answer = report.answer;
+  std::vector<std::string> parts;
+  const std::initializer_list<PhraseField> counts = {{"cut", answer.cut},
+                                                     {"count", kPlannedFileCount},
+                                                     {"incomplete", answer.incomplete}};
+  parts.push_back(answer.cut == 0 ? Say(language, "none of {count} cut", counts)
+                                  : Say(language, "{cut} of {count} cut", counts));
+  if (answer.incomplete > 0) parts.push_back(Say(language, "{incomplete} incomplete", counts));
+  long long withMarks = 0;
+  for (const PlannedFileReport& file : report.plan.files) {
+    if (file.read.outcome != ReadOutcome::kNotCut && file.read.markedCount > 0) ++withMarks;
+  }
+  if (withMarks > 0) parts.push_back(Say(language, "{count} with marks", {{"count", withMarks}}));
+  for (const PlannedFileReport& file : report.plan.files) {
+    if (answer.cut > 0 && file.read.outcome == ReadOutcome::kNotCut) {
+      parts.push_back(Say(language, "no {file}", {{"file", file.name.c_str()}}));
+    }
+  }
+  return parts;
 }
 
 }  // namespace
 
+std::string FittedParts(const std::vector<std::string>& parts, std::size_t width,
+                        const Language& language) {
+  std::string out;
+  for (const std::string& part : parts) {
+    const std::string longer =
+        out.empty() ? part : Say(language, "{first}, {then}", {{"first", out.c_str()}, {"then", part.c_str()}});
+    if (!out.empty() && DisplayWidth(longer) > width) return Say(language, "{words}…", {{"words", out.c_str()}});
+    out = longer;
+  }
+  return out;
+}
+
 std::string SummaryWords(const ImageReport& report, const Language& language) {
-  std::vector<std::string> parts;
-  const bool notD88 = report.notD88.Found();
-  if (notD88) parts.push_back(Say(language, "not a D88 image"));
-  const Answer& answer = report.answer;
-  if (!report.Cuts()) {
-    if (!notD88) parts.push_back(BriefNoPlan(report, language));
-  } else if (!notD88 || answer.cut > 0) {
-    parts.push_back(Say(language, "{cut} of {count} cut",
-                        {{"cut", answer.cut}, {"count", kPlannedFileCount}}));
-    // The first shortfalls, enough to tell one image from another in a
-    // line; the listing tells them all.
-    constexpr int kShortfallsSaid = 2;
-    int shortfalls = 0;
-    for (const PlannedFileReport& file : report.plan.files) {
-      if (file.read.outcome == ReadOutcome::kComplete) continue;
-      if (shortfalls++ < kShortfallsSaid) parts.push_back(BriefShortfall(file, language));
-    }
-    if (shortfalls > kShortfallsSaid) {
-      parts.push_back(Say(language, "{count} more not cut whole",
-                          {{"count", shortfalls - kShortfallsSaid}}));
-    }
-    if (answer.marked > 0) {
-      parts.push_back(SayCount(language, "{count} marked sector", "{count} marked sectors",
-                               answer.marked));
-    }
+  if (report.notD88.cause == NotD88Cause::kArchive) {
+    return Say(language, "not D88: {format}",
+               {{"format", Say(language, ArchiveFormatOf(report.notD88.archive).brief).c_str()}});
   }
-  if (report.other.index >= 0) {
-    parts.push_back(
-        report.other.files.size() == static_cast<std::size_t>(kPlannedFileCount)
-            ? Say(language, "disk {index} holds all six", {{"index", report.other.index}})
-            : Say(language, "disk {index} holds {count}",
-                  {{"index", report.other.index},
-                   {"count", static_cast<long long>(report.other.files.size())}}));
-  }
-  return JoinedClauses(parts, language);
+  if (report.notD88.Found()) return Say(language, "not a D88 image");
+  if (!report.Cuts()) return BriefNoPlan(report, language);
+  return FittedParts(BriefCutParts(report, language), kSummaryWordsWidth, language);
 }
 
 std::string PastEndWords(int first, int last, std::int64_t fileSize, const Language& language) {

@@ -154,10 +154,20 @@ std::string VerdictText(const PlannedFileReport& file, const Language& language)
 // them, joined by "; ".
 std::string PlanFileWords(const PlannedFileReport& file, const Language& language);
 
+// The summary's answers take at most this many columns of a terminal, in
+// English.
+constexpr std::size_t kSummaryWordsWidth = 24;
+
+// Parts joined as a list of a few words, "a, b, c", as many as fit width
+// columns, the first always; "a, b…" when the rest do not.
+std::string FittedParts(const std::vector<std::string>& parts, std::size_t width,
+                        const Language& language);
+
 // What d88cut would make of the image, in a few words, for a line of a
-// summary: "6 of 6 cut", "5 of 6 cut; PROG not cut: R 5 absent", "6 of 6
-// cut; 2 marked sectors", "nothing to cut: the first disk is 2HD", "not a
-// D88 image".
+// summary, within kSummaryWordsWidth columns: "6 of 6 cut", "5 of 6 cut, no
+// PROG", "6 of 6 cut, 1 incomplete", "6 of 6 cut, 2 with marks" (files
+// that hold marked sectors), "nothing to cut: 2HD", "2HD, but disk 1 holds
+// 6", "not D88: ZIP archive", "not a D88 image".
 std::string SummaryWords(const ImageReport& report, const Language& language);
 
 // Tracks first to last, present but past the end of the file:

@@ -113,7 +113,8 @@ class D88infoCollectionTest : public ::testing::Test {
   fixture::WorkArea area;
 };
 
-// What follows the path on each line of the summary, its padding squeezed.
+// What follows the number and the path on each line of the summary, its
+// padding squeezed; the numbers count the lines from 1.
 std::vector<std::string> AfterPaths(const std::string& text,
                                     const std::vector<std::string>& paths) {
   std::vector<std::string> lines;
@@ -121,10 +122,12 @@ std::vector<std::string> AfterPaths(const std::string& text,
   std::size_t row = 0;
   for (std::string line; std::getline(in, line); ++row) {
     const std::string& path = row < paths.size() ? paths[row] : "";
-    EXPECT_EQ(line.rfind(path, 0), 0u) << line;
+    const std::string number = std::to_string(row + 1);
+    EXPECT_EQ(line.substr(0, 4), std::string(3 - number.size(), ' ') + number + " ") << line;
+    EXPECT_EQ(line.compare(4, path.size(), path), 0) << line;
     std::string rest;
     bool gap = false;
-    for (char c : line.substr(std::min(line.size(), path.size()))) {
+    for (char c : line.substr(std::min(line.size(), 4 + path.size()))) {
       if (c == ' ') {
         gap = true;
         continue;
@@ -151,23 +154,20 @@ TEST_F(D88infoCollectionTest, TheSummaryGivesALineAnImageAndTellsTheSameDumps) {
         {"absent.d88", nullptr},
         {"second-dump.d88", AnotherDump},
         {"copy.d88", Complete}},
-       {"6 of 6 cut " + fp,
-        "5 of 6 cut; PROG not cut: R 5 absent " + FingerprintOfCut(area.PutImage(Damaged())),
-        "6 of 6 cut; 2 marked sectors " + fp + " same files as ../in/complete.d88",
-        "nothing to cut: the first disk is 2HD -", "not a D88 image -",
-        "cannot open: No such file or directory -",
-        "6 of 6 cut " + fp + " same files as ../in/complete.d88",
-        "6 of 6 cut " + fp + " same file as ../in/complete.d88"}},
+       {"6 of 6 cut " + fp, "5 of 6 cut, no PROG " + FingerprintOfCut(area.PutImage(Damaged())),
+        "6 of 6 cut, 2 with marks same files as 1", "nothing to cut: 2HD -", "not a D88 image -",
+        "cannot open - No such file or directory", "6 of 6 cut same files as 1",
+        "6 of 6 cut same file as 1"}},
       {"the same file named twice",
        {{"disk.d88", Complete}, {"disk.d88", Complete}},
-       {"6 of 6 cut " + fp, "6 of 6 cut " + fp + " same file as ../in/disk.d88"}},
+       {"6 of 6 cut " + fp, "6 of 6 cut same file as 1"}},
       {"a first disk that holds nothing, and the disk that does",
        {{"two.d88",
          [] {
            return fixture::BuildImage(
                {fixture::EmptyDisk(0x20), fixture::LayoutDisk(Edition::k2DD)});
          }}},
-       {"nothing to cut: the first disk is 2HD; disk 1 holds all six -"}},
+       {"2HD, but disk 1 holds 6 -"}},
   };
   for (const CollectionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,20 +182,17 @@ TEST_F(D88infoCollectionTest, TheSummaryGivesALineAnImageAndTellsTheSameDumps) {
                                     "directory\n"
                                   : "");
     EXPECT_EQ(AfterPaths(run.out, paths), c.lines);
-    // The columns line up: every line's answer starts at one column, and
-    // every fingerprint at another.
+    // The columns line up: every line's name starts at one column, its
+    // answer at another, and its fingerprint (or what stands in its place)
+    // at a third, for names of up to 24 columns; and the lines fit 120.
     std::istringstream in(run.out);
-    std::vector<std::size_t> answers, fingerprints;
     for (std::string line; std::getline(in, line);) {
-      answers.push_back(line.find_first_not_of(' ', line.find("  ")));
-      const std::size_t at = line.find(fp) != std::string::npos ? line.find(fp) : line.find(" -");
-      if (at != std::string::npos) fingerprints.push_back(at + (line[at] == ' ' ? 1 : 0));
-    }
-    EXPECT_EQ(std::count(answers.begin(), answers.end(), answers.front()),
-              static_cast<long>(answers.size()));
-    if (!fingerprints.empty()) {
-      EXPECT_EQ(std::count(fingerprints.begin(), fingerprints.end(), fingerprints.front()),
-                static_cast<long>(fingerprints.size()));
+      EXPECT_LE(line.size(), 120u) << line;
+      EXPECT_NE(line[2], ' ');
+      EXPECT_EQ(line[4 + 24 + 1], ' ') << line;
+      EXPECT_NE(line[4 + 24 + 2], ' ') << line;
+      EXPECT_EQ(line[4 + 24 + 2 + 24 + 1], ' ') << line;
+      EXPECT_NE(line[4 + 24 + 2 + 24 + 2], ' ') << line;
     }
 
     // As JSON Lines: the same, a document a line.
@@ -211,12 +208,16 @@ TEST_F(D88infoCollectionTest, TheSummaryGivesALineAnImageAndTellsTheSameDumps) {
       EXPECT_EQ(document["image"], paths[row]);
       const std::string fingerprint =
           document["fingerprint"].is_null() ? "-" : document["fingerprint"].get<std::string>();
+      EXPECT_EQ(document["number"], row + 1);
       std::string said = document["answer"].get<std::string>() + " " + fingerprint;
       if (!document["same_file_as"].is_null()) {
-        said += " same file as " + document["same_file_as"].get<std::string>();
+        said = document["answer"].get<std::string>() + " same file as " +
+               std::to_string(document["same_file_as"].get<int>());
       } else if (!document["same_files_as"].is_null()) {
-        said += " same files as " + document["same_files_as"].get<std::string>();
+        said = document["answer"].get<std::string>() + " same files as " +
+               std::to_string(document["same_files_as"].get<int>());
       }
+      if (!document["notes"].is_null()) said += " " + document["notes"].get<std::string>();
       EXPECT_EQ(said, c.lines[row]);
     }
     EXPECT_EQ(row, paths.size());
