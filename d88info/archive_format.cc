@@ -125,7 +125,9 @@ struct Probe {
     return Has(at + N) && std::memcmp(bytes + at, expected, N) == 0;
   }
   unsigned U8(std::size_t at) const { return bytes[at]; }
-  unsigned U16(std::size_t at) const { return bytes[at] | bytes[at + 1] << 8; }
+  unsigned U16(std::size_t at) const {
+    return static_cast<unsigned>(bytes[at]) | static_cast<unsigned>(bytes[at + 1]) << 8;
+  }
   std::uint32_t U32(std::size_t at) const {
     return static_cast<std::uint32_t>(U16(at)) | static_cast<std::uint32_t>(U16(at + 2)) << 16;
   }
@@ -142,6 +144,13 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 }
 
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+// The CRC-32 of bytes[0, size), as 7-Zip, xz and RAR compute it.
+std::uint32_t Crc32(const unsigned char* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
 
 // --- One check a format --------------------------------------------------------
 
@@ -295,12 +304,6 @@ bool IsTar(const Probe& p) {
 }
 
 }  // namespace
-
-std::uint32_t Crc32(const unsigned char* bytes, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 bool IsCompressedStream(ArchiveFormat format) {
   return format == ArchiveFormat::kGzip || format == ArchiveFormat::kXz ||

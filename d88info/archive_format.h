@@ -39,7 +39,4 @@ ArchiveFormat RecognizeArchive(const unsigned char* start, std::size_t size, std
 // names of their own (gzip, xz, bzip2, Zstandard).
 bool IsCompressedStream(ArchiveFormat format);
 
-// The CRC-32 of bytes[0, size), as zip, gzip, 7-Zip, xz and RAR compute it.
-std::uint32_t Crc32(const unsigned char* bytes, std::size_t size);
-
 #endif  // D88CUT_D88INFO_ARCHIVE_FORMAT_H_

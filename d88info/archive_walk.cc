@@ -34,6 +34,19 @@ std::string StreamMemberName(const std::string& archivePath) {
   return file + ".out";
 }
 
+// Whether a compressed file's name says it holds a tar archive.
+bool NamedAsTar(const std::string& path) {
+  static const char* const kNames[] = {".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar.bz2", ".tbz2",
+                                       ".tar.zst", ".tzst"};
+  for (const char* name : kNames) {
+    const std::string ending = name;
+    if (path.size() > ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The command that unpacks member `stored` of the archive at `archive`
 // into the current directory, for a person to copy.
 std::string UnpackCommand(const std::string& archive, const std::string& stored,
@@ -61,8 +74,9 @@ struct LevelEnd {
 struct Level {
   ArchiveReader* reader;
   std::string path;  // for commands: the path of the file it is, once unpacked
-  std::string name;  // its name in the reports
+  std::string name;  // its name in the reports, its own "!" escaped where it is a path
   std::string before;  // the command that unpacks it first, for an inner one
+  std::string archive;  // as a member's place gives its archive
   int depth;
   ArchiveFormat format;
 };
@@ -72,13 +86,13 @@ LevelEnd ReadMembers(Walk& walk, const Level& level);
 // The place of the member the reader stands at.
 MemberPlace PlaceOf(const Level& level, const std::string& stored, int index) {
   MemberPlace place;
-  const bool stream = IsCompressedStream(level.format);
+  const bool stream = level.reader->Kind().stream;
   place.member = IsUtf8(stored) ? stored : DecodeCp932(stored);
   if (place.member.empty()) {
     place.member = stream ? StreamMemberName(level.path) : "#" + std::to_string(index);
   }
-  place.archive = level.name;
-  place.name = MemberNamePart(level.name) + "!" + MemberNamePart(place.member);
+  place.archive = level.archive;
+  place.name = level.name + "!" + MemberNamePart(place.member);
   place.unpacked = stream ? place.member : stored;
   place.unpack = UnpackCommand(level.path, stored, place.unpacked, stream);
   if (!level.before.empty()) place.unpack = level.before + " && " + place.unpack;
@@ -119,7 +133,7 @@ LevelEnd HandOnRead(Walk& walk, const Level& level, ArchiveMember& member,
   ArchiveReader inner;
   if (!inner.OpenBytes(bytes.data(), bytes.size())) return {ArchiveEnd::kNotOpened, inner.Failure()};
   return ReadMembers(walk, {&inner, member.place.unpacked, member.place.name, member.place.unpack,
-                            level.depth + 1, member.format});
+                            member.place.name, level.depth + 1, member.format});
 }
 
 // Hands on each member of the archive at level, until it ends, breaks, or
@@ -194,7 +208,7 @@ Status WalkArchive(const std::string& path, ArchiveFormat format, const MemberSi
   *outcome = ArchiveOutcome();
   outcome->format = format;
   const std::string file = QuotedForShell(path);
-  outcome->unpack = IsCompressedStream(format)
+  outcome->unpack = IsCompressedStream(format) && !NamedAsTar(path)
                         ? "bsdcat " + file + " > " + QuotedForShell(StreamMemberName(path))
                         : "bsdtar -xf " + file;
   if (!ArchivesAreRead()) {
@@ -208,7 +222,7 @@ Status WalkArchive(const std::string& path, ArchiveFormat format, const MemberSi
     return Status();
   }
   Walk walk{sink, outcome, kArchiveBytesRead, Status()};
-  const LevelEnd end = ReadMembers(walk, {&reader, path, path, "", 1, format});
+  const LevelEnd end = ReadMembers(walk, {&reader, path, MemberNamePart(path), "", path, 1, format});
   outcome->end = end.end;
   outcome->failure = end.failure;
   return walk.status;

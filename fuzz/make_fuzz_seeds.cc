@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/damage_cases.h"
 #include "tests/support/hostile_images.h"
@@ -167,6 +168,36 @@ std::vector<Seed> MarkedSeeds() {
   return seeds;
 }
 
+// Archives of the layout's disks, as people pack them: the archive target's
+// starting points, and images inside archives for the others.
+std::vector<Seed> ArchiveSeeds() {
+  using fixture::ArchiveEntry;
+  const auto disk = [](Edition edition) { return fixture::BuildDisk(fixture::LayoutDisk(edition)); };
+  return {
+      {"archive-zip",
+       [=] {
+         return fixture::ZipArchive({{"disk.d88", disk(Edition::k2DD)},
+                                     {"readme.txt", Bytes(40, 'x')},
+                                     {"\x83\x51\x81\x5B\x83\x80.d88", disk(Edition::k2D)}});
+       }},
+      {"archive-zip-utf8", [=] { return fixture::ZipArchive({{"\xE3\x82\xB2.d88", disk(Edition::k2D), true}}); }},
+      {"archive-gzip", [=] { return fixture::GzipFile(disk(Edition::k2D), "disk.d88"); }},
+      {"archive-tar",
+       [=] { return fixture::TarArchive({{"a.d88", disk(Edition::k2DD)}, {"b.d88", Bytes(700, 0)}}); }},
+      {"archive-lzh",
+       [=] {
+         return fixture::LzhArchive({{"\x83\x51\x81\x5B\x83\x80.d88", disk(Edition::k2DD)}});
+       }},
+      {"archive-nested",
+       [=] {
+         return fixture::ZipArchive(
+             {{"inner.lzh", fixture::LzhArchive({{"disk.d88", disk(Edition::k2D)}})},
+              {"inner.tar.gz", fixture::GzipFile(fixture::TarArchive({{"t.d88", disk(Edition::k2DD)}}))}});
+       }},
+      {"archive-zip-truncated", [=] { return Truncated(fixture::ZipArchive({{"disk.d88", disk(Edition::k2DD)}}), 9000); }},
+  };
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -176,6 +207,7 @@ int main(int argc, char* argv[]) {
   }
   std::vector<Seed> seeds = Seeds();
   for (Seed& seed : MarkedSeeds()) seeds.push_back(std::move(seed));
+  for (Seed& seed : ArchiveSeeds()) seeds.push_back(std::move(seed));
   for (const Seed& seed : seeds) {
     const std::string path = std::string(argv[1]) + "/" + seed.name + ".d88";
     if (!fixture::WriteFile(path, seed.build())) {

@@ -33,6 +33,7 @@ enum class MemberData : std::uint8_t {
 struct ArchiveKind {
   std::string format;  // the library's name of the format ("ZIP 2.0 (deflation)", "raw")
   std::string filter;  // of the compression around it ("gzip"), "none" when there is none
+  bool stream = false;  // one compressed stream of no archive format: one member, the data
 };
 
 class ArchiveReader {

@@ -186,5 +186,6 @@ ArchiveKind ArchiveReader::Kind() const {
   const char* filter = archive_filter_name(state->archive, 0);
   kind.format = format != nullptr ? format : "";
   kind.filter = filter != nullptr ? filter : "";
+  kind.stream = archive_format(state->archive) == ARCHIVE_FORMAT_RAW;
   return kind;
 }
