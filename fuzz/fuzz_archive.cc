@@ -3,11 +3,12 @@
 // into memory, their inspection and the reports of them. It checks what
 // they promise: a file d88cut cuts from is never taken for an archive,
 // every member is named after its archive, no member is read past its
-// bound, a member reported as a D88 image is one, the listing ends by
-// saying how the archive ended, and the JSON is one valid document.
+// bound, a member reported as a D88 image is one and is listed, every
+// other is said in words, and so is how the archive ended. (fuzz_info, whose seeds hold these
+// archives too, checks their JSON, which walks the members as the listing
+// does.)
 #include <cstdint>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "d88info/archive_format.h"
@@ -15,6 +16,7 @@
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "d88info/text.h"
+#include "d88info/words.h"
 #include "fuzz/fuzz_support.h"
 #include "image/d88_image.h"
 
@@ -69,6 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require((member.kind == MemberKind::kImage) ==
                     (member.report != nullptr && !member.report->notD88.Found()),
                 "a member reported as a D88 image is one");
+        // Each member as the archive's listing gives it: an image listed
+        // whole, any other member in words.
+        if (member.kind != MemberKind::kImage) {
+          Require(!MemberWords(member, Language()).empty(), "every other member is said in words");
+          return Status();
+        }
+        TrackReader tracks(*member.image);
+        std::string listing;
+        Require(WriteListing(*member.report, tracks, Into(&listing), Language()).ok(),
+                "a member that is a D88 image is listed");
+        Require(!UnpackWords(member.place, Language()).empty(), "and how to unpack it is said");
         return Status();
       },
       &outcome);
@@ -76,12 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(outcome.members <= kMembersRead, "no more members than the bound");
   Require(outcome.images <= outcome.members, "the images are members");
 
-  std::string listing;
-  Require(WriteArchiveListing(report, Into(&listing), Language()).ok(), "an archive is listed");
-  Require(!listing.empty() && listing.back() == '\n', "the listing ends with a whole line");
-  TrackReader tracks(image);
-  std::string json;
-  Require(WriteJson(report, tracks, Into(&json)).ok(), "the JSON of an archive is written");
-  Require(nlohmann::json::accept(json), "the JSON of an archive is one valid document");
+  Require(!ArchiveEndWords(path, outcome, Language()).empty(), "how the archive ended is said");
   return 0;
 }

@@ -198,22 +198,31 @@ std::vector<Seed> ArchiveSeeds() {
   };
 }
 
+// Writes each seed into dir, as NAME.d88. Returns false after saying why.
+bool WriteSeeds(const std::vector<Seed>& seeds, const std::string& dir) {
+  for (const Seed& seed : seeds) {
+    const std::string path = dir + "/" + seed.name + ".d88";
+    if (!fixture::WriteFile(path, seed.build())) {
+      std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
+// make_fuzz_seeds DIR [ARCHIVE_DIR]: every seed into DIR, and the archives
+// alone into ARCHIVE_DIR, the archive target's.
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s directory\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "Usage: %s directory [archive-directory]\n", argv[0]);
     return 1;
   }
   std::vector<Seed> seeds = Seeds();
   for (Seed& seed : MarkedSeeds()) seeds.push_back(std::move(seed));
-  for (Seed& seed : ArchiveSeeds()) seeds.push_back(std::move(seed));
-  for (const Seed& seed : seeds) {
-    const std::string path = std::string(argv[1]) + "/" + seed.name + ".d88";
-    if (!fixture::WriteFile(path, seed.build())) {
-      std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  const std::vector<Seed> archives = ArchiveSeeds();
+  seeds.insert(seeds.end(), archives.begin(), archives.end());
+  if (!WriteSeeds(seeds, argv[1])) return 1;
+  return argc == 3 && !WriteSeeds(archives, argv[2]) ? 1 : 0;
 }
