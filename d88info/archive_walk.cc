@@ -1,5 +1,6 @@
 #include "d88info/archive_walk.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "d88info/text.h"
@@ -47,14 +48,21 @@ bool NamedAsTar(const std::string& path) {
   return false;
 }
 
-// The command that unpacks member `stored` of the archive at `archive`
-// into the current directory, for a person to copy.
-std::string UnpackCommand(const std::string& archive, const std::string& stored,
-                          const std::string& unpacked, bool stream) {
+// Whether text holds nothing but ASCII.
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The command that unpacks member `name` (in UTF-8) of the archive at
+// `archive` into the current directory, for a person to copy, when it is
+// one of an archive's members or a compressed stream's data (written to
+// `unpacked`). Names stored in code page 932 (all of LZH's that are not
+// ASCII) match in bsdtar only when it is told so.
+std::string UnpackCommand(const std::string& archive, const std::string& name,
+                          const std::string& unpacked, bool stream, bool cp932) {
   if (stream) return "bsdcat " + QuotedForShell(archive) + " > " + QuotedForShell(unpacked);
-  // Names stored in code page 932 match only when bsdtar is told so.
-  const std::string charset = IsUtf8(stored) ? "" : "--options hdrcharset=CP932 ";
-  return "bsdtar -x " + charset + "-f " + QuotedForShell(archive) + " " + QuotedForShell(stored);
+  const std::string charset = cp932 ? "--options hdrcharset=CP932 " : "";
+  return "bsdtar -x " + charset + "-f " + QuotedForShell(archive) + " " + QuotedForShell(name);
 }
 
 struct Walk {
@@ -88,13 +96,16 @@ MemberPlace PlaceOf(const Level& level, const std::string& stored, int index) {
   MemberPlace place;
   const bool stream = level.reader->Kind().stream;
   place.member = IsUtf8(stored) ? stored : DecodeCp932(stored);
+  // libarchive calls the data of a stream whose header names nothing "data".
+  if (stream && place.member == "data") place.member.clear();
   if (place.member.empty()) {
     place.member = stream ? StreamMemberName(level.path) : "#" + std::to_string(index);
   }
   place.archive = level.archive;
   place.name = level.name + "!" + MemberNamePart(place.member);
-  place.unpacked = stream ? place.member : stored;
-  place.unpack = UnpackCommand(level.path, stored, place.unpacked, stream);
+  place.unpacked = place.member;
+  const bool cp932 = !IsAscii(stored) && (!IsUtf8(stored) || level.format == ArchiveFormat::kLzh);
+  place.unpack = UnpackCommand(level.path, place.member, place.unpacked, stream, cp932);
   if (!level.before.empty()) place.unpack = level.before + " && " + place.unpack;
   return place;
 }

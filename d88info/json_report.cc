@@ -342,6 +342,7 @@ void PutMember(Writer& out, int depth, const ArchiveMember& member) {
              Value("bytes", member.bytes),
              Value("words", WordsOrNull(MemberWords(member, kEnglish))),
              Value("unpack", place.unpack),
+             Value("unpacked", place.unpacked),
              {"report", [&](Writer& o, int d) {
                 if (member.kind != MemberKind::kImage) {
                   o.PutValue(nullptr, d);
