@@ -245,7 +245,11 @@ bool IsZstandard(const Probe& p) {
   // The first block's header, where the bytes look at reach it.
   if (!p.Has(blockAt + 3)) return p.fileSize < 0 || static_cast<std::uint64_t>(p.fileSize) > p.size;
   const std::uint32_t block = p.U16(blockAt) | static_cast<std::uint32_t>(p.U8(blockAt + 2)) << 16;
-  return ((block >> 1) & 3) != kZstdReservedBlockType && (block >> 3) <= kZstdLargestBlock;
+  // Encoders write a block of no bytes only as the last of an empty frame.
+  const std::uint32_t blockSize = block >> 3;
+  const bool last = (block & 1) != 0;
+  return ((block >> 1) & 3) != kZstdReservedBlockType && blockSize <= kZstdLargestBlock &&
+         (blockSize > 0 || last);
 }
 
 bool IsLzh(const Probe& p) {

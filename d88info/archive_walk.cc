@@ -186,11 +186,23 @@ LevelEnd ReadMembers(Walk& walk, const Level& level) {
       }
       continue;
     }
-    if (read == MemberData::kFailed) {
+    if (read == MemberData::kFailed && bytes.empty()) {
       member.kind = MemberKind::kUnreadable;
       member.failure = level.reader->Failure();
       HandOn(walk, member);
       continue;  // the next header may still be read, or says why not
+    }
+    if (read == MemberData::kFailed) {
+      // What could be read of it (a dump cut short, say) is inspected as
+      // it stands.
+      member.partial = true;
+      member.failure = level.reader->Failure();
+      const LevelEnd inner = HandOnRead(walk, level, member, bytes);
+      if (inner.end != ArchiveEnd::kWhole && inner.end != ArchiveEnd::kNotOpened &&
+          inner.end != ArchiveEnd::kBroken) {
+        return inner;
+      }
+      continue;
     }
     // Reading on would inflate the rest of this member to reach the next
     // (in all but a ZIP archive, whose members the library passes by their

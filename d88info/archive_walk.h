@@ -33,6 +33,7 @@ constexpr int kMembersRead = 65536;
 enum class MemberKind : std::uint8_t {
   kImage,           // a D88 image: its report follows
   kNotImage,        // not a D88 image (its report's notD88 says why)
+                    // (either read in part when the library failed inside it: see partial)
   kArchive,         // an archive: its members follow
   kArchiveTooDeep,  // an archive inside the archive's inner archive: not opened
   kNotFile,         // a link, a device or the like: no data
@@ -58,7 +59,10 @@ struct ArchiveMember {
   int depth = 1;            // 1 in the archive itself, 2 in an archive inside it
   std::uint64_t bytes = 0;  // what was read of it
   ArchiveFormat format = ArchiveFormat::kNone;  // kArchive, kArchiveTooDeep: which
-  std::string failure;                          // kUnreadable: the library's words
+  // kUnreadable: the library's words; for an image or not read only in
+  // part (the library failed inside it after those bytes), why.
+  std::string failure;
+  bool partial = false;
   bool endsArchive = false;  // kTooLarge, kBudgetSpent: nothing after it in its archive is read
   // kImage, kNotImage: the image open on the member's bytes, and what the
   // inspection found; valid only while the member is handed on.

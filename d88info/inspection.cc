@@ -290,8 +290,13 @@ NotD88 JudgeNotD88(const ImageReport& report, const std::vector<unsigned char>& 
       return found;
     }
   }
-  if (report.fileSize > 0 && disk.size > report.fileSize && !TrackTableInOrder(disk)) {
-    found.cause = NotD88Cause::kLargerAndUnordered;
+  if (report.fileSize > 0 && disk.size > report.fileSize) {
+    if (!TrackTableInOrder(disk)) {
+      found.cause = NotD88Cause::kLargerAndUnordered;
+    } else if (std::none_of(disk.tracks.begin(), disk.tracks.end(),
+                            [](const TrackReport& track) { return track.Present(); })) {
+      found.cause = NotD88Cause::kLargerAndNoTrack;
+    }
   }
   return found;
 }

@@ -173,6 +173,7 @@ enum class NotD88Cause : std::uint8_t {
   kSizeBelowHeader,     // the first disk's size field is less than its own header
   kTrackInHeader,       // a track's offset points into the disk header
   kLargerAndUnordered,  // the first disk is larger than the file and its tracks are in no order
+  kLargerAndNoTrack,    // the first disk is larger than the file and none of its tracks is in it
 };
 
 struct NotD88 {

@@ -340,6 +340,8 @@ void PutMember(Writer& out, int depth, const ArchiveMember& member) {
              Value("depth", member.depth),
              Value("kind", MemberKindKey(member.kind)),
              Value("bytes", member.bytes),
+             Value("partial", member.partial),
+             Value("failure", WordsOrNull(member.failure)),
              Value("words", WordsOrNull(MemberWords(member, kEnglish))),
              Value("unpack", place.unpack),
              Value("unpacked", place.unpacked),

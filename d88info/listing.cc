@@ -407,7 +407,8 @@ Status WriteArchiveListing(const ImageReport& report, const TextSink& sink,
           return status;
         }
         TrackReader tracks(*member.image);
-        status = sink("\n");
+        const std::string partial = PartialWords(member, language);
+        status = sink(partial.empty() ? "\n" : "\n" + Escaped(member.place.name + ": " + partial, false) + "\n");
         if (status.ok()) status = WriteListing(*member.report, tracks, sink, language);
         if (status.ok()) status = sink(Escaped(UnpackWords(member.place, language), false) + "\n");
         afterImage = true;

@@ -179,6 +179,7 @@ Status Summary::Add(const std::string& path, const RowSink& sink, Status* status
         if (member.kind == MemberKind::kImage || member.kind == MemberKind::kNotImage) {
           Status read;
           SummaryRow memberRow = RowOfImage(member.place.name, *member.report, *member.image, &read);
+          memberRow.notes = PartialWords(member, language);
           return sink(memberRow);
         }
         SummaryRow memberRow;

@@ -238,6 +238,12 @@ std::string NotD88Words(const ImageReport& report, const Language& language) {
     case NotD88Cause::kTrackInHeader:
       return Say(language, "track {track}'s offset {offset} points into the disk header",
                  {{"track", found.track}, {"offset", static_cast<long long>(found.field)}});
+    case NotD88Cause::kLargerAndNoTrack:
+      return Say(language,
+                 "the first disk's size field is {size}, more than the file's {file} bytes, and none "
+                 "of its tracks starts within the file",
+                 {{"size", Thousands(found.field).c_str()},
+                  {"file", Thousands(report.fileSize).c_str()}});
     case NotD88Cause::kLargerAndUnordered:
       return Say(language,
                  "the first disk's size field is {size}, more than the file's {file} bytes, and its "
@@ -578,7 +584,28 @@ std::string JoinedList(const std::vector<std::string>& items, const Language& la
   return out;
 }
 
+namespace {
+std::string MemberKindWords(const ArchiveMember& member, const Language& language);
+}  // namespace
+
+std::string PartialWords(const ArchiveMember& member, const Language& language) {
+  if (!member.partial) return "";
+  return Say(language, "read only in part, {bytes} bytes: {failure}",
+             {{"bytes", Thousands(static_cast<long long>(member.bytes)).c_str()},
+              {"failure", member.failure.c_str()}});
+}
+
 std::string MemberWords(const ArchiveMember& member, const Language& language) {
+  const std::string words = MemberKindWords(member, language);
+  const std::string partial = PartialWords(member, language);
+  if (words.empty() || partial.empty()) return words;
+  return Say(language, "{first}; {then}", {{"first", words.c_str()}, {"then", partial.c_str()}});
+}
+
+namespace {
+
+// What MemberWords says before whether the member was read whole.
+std::string MemberKindWords(const ArchiveMember& member, const Language& language) {
   const std::string format = Say(language, ArchiveFormatOf(member.format).words);
   const std::initializer_list<PhraseField> fields = {
       {"format", format.c_str()},
@@ -613,6 +640,8 @@ std::string MemberWords(const ArchiveMember& member, const Language& language) {
              "not read whole: d88info reads at most {total} MiB of an archive; nor is anything after it",
              fields);
 }
+
+}  // namespace
 
 std::string ArchiveLeadWords(const ImageReport& report, const ArchiveOutcome& outcome,
                              const Language& language) {

@@ -107,6 +107,11 @@ std::string NotD88Words(const ImageReport& report, const Language& language);
 // members follow", "larger than 64 MiB: not read".
 std::string MemberWords(const ArchiveMember& member, const Language& language);
 
+// That a member was read only in part, the library failing inside it:
+// "read only in part, 15,000 bytes: truncated gzip input"; empty when it
+// was read whole.
+std::string PartialWords(const ArchiveMember& member, const Language& language);
+
 // What the listing says first of a file that is an archive:
 // "Not a D88 image: a ZIP archive, whose members follow", or where it
 // cannot be read, why, and how to unpack it.

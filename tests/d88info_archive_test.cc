@@ -255,3 +255,177 @@ TEST_F(D88infoArchiveTest, EachMemberGetsWhatItsImageUnpackedGets) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BoundCase {
+  const char* what;
+  std::string file;
+  std::function<void(const std::filesystem::path& dir)> make;
+  std::vector<std::string> kinds;  // each member's, in order
+  const char* end;                 // the contents' end
+  std::string listed;              // what the listing says of it, among other things
+};
+
+TEST_F(D88infoArchiveTest, ACorruptCutShortOrBombArchiveIsSaidWithWhatCouldBeRead) {
+  if (fixture::ToolIsWindowsBuild()) GTEST_SKIP() << "the Windows build reads no archives";
+  const auto host = [this](const std::vector<std::string>& args, const std::filesystem::path& dir) {
+    return Host(args, dir);
+  };
+  const auto python = [host](const std::string& program) {
+    return [host, program](const std::filesystem::path& dir) { host({"python3", "-c", program}, dir); };
+  };
+  const Bytes zip = fixture::ZipArchive({{"disk.d88", Complete()}, {"worn.d88", Worn()}});
+  // A disk larger than what the library inflates at a time, so that what
+  // was inflated before the end can be read.
+  const Bytes gzip = fixture::GzipFile(fixture::BuildDisk(fixture::Full2ddDisk()), "disk.d88");
+  const BoundCase cases[] = {
+      {"a ZIP archive cut short inside its second member", "cut.zip",
+       [&](const std::filesystem::path& dir) {
+         Write(dir / "cut.zip", Bytes(zip.begin(), zip.begin() + static_cast<long>(Complete().size()) + 4000));
+       },
+       {"image", "unreadable"}, "broken", "../in/cut.zip!worn.d88: cannot be read: "},
+      {"a gzip file cut short: what it holds up to there is a D88 image cut short", "cut.d88.gz",
+       [&](const std::filesystem::path& dir) {
+         Write(dir / "cut.d88.gz", Bytes(gzip.begin(), gzip.begin() + 400000));
+       },
+       {"image"}, "whole", "../in/cut.d88.gz!disk.d88: read only in part, "},
+      {"a gzip file that inflates past 64 MiB", "bomb.gz",
+       python("import gzip; open('bomb.gz', 'wb').write(gzip.compress(b'A' * (65 << 20), 1))"),
+       {"too large"}, "member too large", "../in/bomb.gz!bomb: larger than 64 MiB, not read"},
+      {"a ZIP archive whose members inflate past 64 MiB: each passed, the next read", "bombs.zip",
+       python("import zipfile\n"
+              "z = zipfile.ZipFile('bombs.zip', 'w', zipfile.ZIP_DEFLATED)\n"
+              "z.writestr('big1', b'A' * (65 << 20)); z.writestr('big2', b'B' * (65 << 20))\n"
+              "z.write('disk.d88'); z.close()"),
+       {"too large", "too large", "image"}, "whole", "../in/bombs.zip!big2: larger than 64 MiB, not read\n"},
+      {"a ZIP archive that inflates past 256 MiB in all", "budget.zip",
+       python("import zipfile\n"
+              "z = zipfile.ZipFile('budget.zip', 'w', zipfile.ZIP_DEFLATED)\n"
+              "for i in range(5): z.writestr('part%d' % i, bytes([65 + i]) * (60 << 20))\n"
+              "z.write('disk.d88'); z.close()"),
+       {"not d88", "not d88", "not d88", "not d88", "not read"}, "archive too large",
+       "../in/budget.zip: 5 members, 0 of them D88 images; not read past 256 MiB in all.\n"},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Make({c.what, c.file, c.make, {}});
+    const fixture::ToolRun run = Info({"--json", path});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json contents = json::parse(run.out)["contents"];
+    std::vector<std::string> kinds;
+    for (const json& member : contents["members"]) kinds.push_back(member["kind"]);
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(contents["end"], c.end) << contents["words"];
+    const fixture::ToolRun listing = Info({path});
+    EXPECT_NE(listing.out.find(c.listed), std::string::npos) << listing.out;
+    const fixture::ToolRun summary = Info({"--summary", path});
+    EXPECT_EQ(summary.exitCode, 0);
+    EXPECT_EQ(std::count(summary.out.begin(), summary.out.end(), '\n'),
+              static_cast<long>(c.kinds.size() + (contents["end"] == "broken" || contents["end"] == "archive too large" ? 2 : 1)))
+        << summary.out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The complete disk, its name and table changed, cut short to `length`
+// bytes (0: whole), as the shapes and the sweep below make them.
+struct Shape {
+  std::string name;                        // the disk name's bytes
+  std::map<int, std::uint32_t> entries;    // table entries written as given
+  bool tracksAtEnd = false;                // tracks 160 to 163 point at the disk's end
+  bool shareNext = false;                  // track 17 shares track 20's offset... of the next track
+  std::size_t cut = 0;                     // bytes cut off its end
+};
+
+Bytes Shaped(const Shape& shape, Edition edition = Edition::k2DD) {
+  Disk disk = fixture::LayoutDisk(edition);
+  disk.name = shape.name;
+  const Bytes whole = fixture::BuildDisk(disk);
+  if (shape.tracksAtEnd) {
+    for (int t = 160; t < 164; ++t) disk.trackOffsetFields[t] = static_cast<std::uint32_t>(whole.size());
+  }
+  if (shape.shareNext) disk.trackOffsetFields[16] = fixture::TrackOffset(disk, 17);
+  for (const auto& [track, entry] : shape.entries) disk.trackOffsetFields[track] = entry;
+  Bytes bytes = fixture::BuildDisk(disk);
+  bytes.resize(bytes.size() - std::min(shape.cut, bytes.size()));
+  return bytes;
+}
+
+// How many files the d88cut under test writes from image (in in/).
+int FilesCut(fixture::WorkArea& area, const std::string& image) {
+  area.ClearWork();
+  const fixture::ToolRun run = fixture::RunTool({fixture::ToolPath(), image}, area.work());
+  EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 2) << run.err;
+  return static_cast<int>(fixture::FilesIn(area.work()).size());
+}
+
+TEST_F(D88infoArchiveTest, AnImageD88cutCutsFromIsNeverCalledNotAD88Image) {
+  const Shape shapes[] = {
+      {"BZh91AY&SY\x31\x41", {}, false, false, 0},                         // a bzip2 block's start
+      {std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10), {}, false, false, 0},  // a ZIP header
+      {std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10), {}, false, false, 0},  // gzip
+      {std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8), {}, false, false, 0},
+      {std::string("Rar!\x1A\x07\x00", 7), {}, false, false, 0},
+      {std::string("\x28\xB5\x2F\xFD\x00", 5), {}, false, false, 0},
+      {"xx-lh5-", {}, false, false, 0},                                       // LZH's method at 2
+      {"CUT BY ONE BYTE", {}, true, false, 1},  // unformatted tracks 160 to 163 at the disk's end
+      {"SHARED OFFSET", {}, false, true, 1},    // a track sharing the next one's offset
+      {"STRAY ENTRY", {{3, 0x100}}, false, false, 0},  // one entry below 0x2A0
+      {"CUT IN MUS03", {}, true, true, 3000},
+  };
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+    paths.push_back(area.PutImage(Shaped(shapes[i]), "shape-" + std::to_string(i) + ".d88"));
+  }
+  // A sweep of generated images: names that begin as archives do, tables
+  // with stray entries, and every length from a header and a bit to whole.
+  if (!fixture::ToolIsWindowsBuild()) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const std::string starts[] = {"BZh9", std::string("PK\x03\x04", 4), std::string("\x1F\x8B\x08", 3),
+                                  "Rar!", std::string("\x28\xB5\x2F\xFD", 4), "ab-lh0-", "DISK"};
+    for (int i = 0; i < 240; ++i) {
+      Shape shape;
+      shape.name = starts[next() % std::size(starts)] + std::string(1, static_cast<char>('A' + next() % 26));
+      shape.tracksAtEnd = next() % 2 == 0;
+      shape.shareNext = next() % 3 == 0;
+      if (next() % 3 == 0) shape.entries[static_cast<int>(next() % 164)] = next() % 0x2A0;
+      shape.cut = next() % 4 == 0 ? 1 : next() % 22000;
+      paths.push_back(area.PutImage(Shaped(shape, next() % 2 == 0 ? Edition::k2D : Edition::k2DD),
+                                    "sweep-" + std::to_string(i) + ".d88"));
+    }
+  }
+  std::vector<std::string> command = {"--summary", "--json"};
+  command.insert(command.end(), paths.begin(), paths.end());
+  const fixture::ToolRun summary = Info(command);
+  ASSERT_EQ(summary.exitCode, 0) << summary.err;
+  std::istringstream lines(summary.out);
+  int cutFrom = 0;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    // The image's own row; an image taken for an archive has its members' after it.
+    json row;
+    for (std::string line; row.is_null() || !row["archive"].is_null();) {
+      ASSERT_TRUE(std::getline(lines, line));
+      row = json::parse(line);
+    }
+    const int cut = FilesCut(area, path);
+    EXPECT_EQ(row["files_cut"], cut) << "d88info foresees what d88cut cuts";
+    if (cut == 0) continue;
+    ++cutFrom;
+    EXPECT_EQ(row["answer"].get<std::string>().find("not"), std::string::npos) << row["answer"];
+    if (path.find("shape-") != std::string::npos) {
+      const json document = json::parse(Info({"--json", path}).out);
+      EXPECT_TRUE(document["not_d88"].is_null()) << document["not_d88"];
+      EXPECT_TRUE(document["contents"].is_null());
+      EXPECT_EQ(Info({path}).out.find("Not a D88 image"), std::string::npos);
+    }
+  }
+  EXPECT_GE(cutFrom, static_cast<int>(std::size(shapes)));
+}
+
+}  // namespace
