@@ -104,6 +104,17 @@ bool DigestOf(const std::string& hex, std::array<unsigned char, 32>* digest) {
   return true;
 }
 
+// A name as its column shows it: escaped, and its trailing spaces too,
+// which padding would hide.
+std::string ShownName(const std::string& name) {
+  std::string shown = Escaped(name, false);
+  std::size_t spaces = 0;
+  while (spaces < shown.size() && shown[shown.size() - 1 - spaces] == ' ') ++spaces;
+  shown.resize(shown.size() - spaces);
+  for (std::size_t i = 0; i < spaces; ++i) shown += "\\x20";
+  return shown;
+}
+
 std::string PadTo(std::string text, std::size_t width) {
   const std::size_t shown = DisplayWidth(text);
   return shown < width ? text + std::string(width - shown, ' ') : text;
@@ -226,7 +237,7 @@ std::string SummaryTextLine(const SummaryRow& row, const Language& language) {
   } else if (row.sameFilesAs > 0) {
     fingerprint = Say(language, "same files as {number}", {{"number", static_cast<long long>(row.sameFilesAs)}});
   }
-  std::string line = number + " " + PadTo(Escaped(row.path, false), kSummaryNameWidth) + "  " +
+  std::string line = number + " " + PadTo(ShownName(row.path), kSummaryNameWidth) + "  " +
                      PadTo(row.answer, kSummaryAnswerWidth) + "  " + fingerprint;
   std::vector<std::string> notes;
   if (!row.notes.empty()) notes.push_back(Escaped(row.notes, false));

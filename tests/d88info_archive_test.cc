@@ -429,3 +429,36 @@ TEST_F(D88infoArchiveTest, AnImageD88cutCutsFromIsNeverCalledNotAD88Image) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a file is comes first, in a whole sentence; a build that reads no
+// archives (Windows's) says so, and how to unpack one.
+TEST_F(D88infoArchiveTest, AnArchiveIsSaidFirstAndABuildThatReadsNoneSaysHowToUnpackIt) {
+  const std::string path = area.PutImage(fixture::ZipArchive({{"disk.d88", Complete()}}), "games.zip");
+  const bool reads = !fixture::ToolIsWindowsBuild();
+  const fixture::ToolRun listing = Info({path});
+  EXPECT_EQ(listing.exitCode, 0) << listing.err;
+  const std::string lead =
+      "Image " + path + ": " + std::to_string(fixture::ZipArchive({{"disk.d88", Complete()}}).size()) +
+      " bytes\nNot a D88 image: a ZIP archive" +
+      (reads ? ", whose members follow.\n"
+             : ". d88info on this system reads no archives: unpack it first, e.g. bsdtar -xf " + path +
+                   "\n");
+  EXPECT_EQ(listing.out.rfind(lead, 0), 0u) << listing.out;
+  EXPECT_EQ(listing.out.find("\nDisk "), reads ? listing.out.find("\nDisk ", listing.out.find("!disk.d88"))
+                                              : std::string::npos)
+      << "no disk of the archive's own bytes is listed";
+  const json contents = json::parse(Info({"--json", path}).out)["contents"];
+  EXPECT_EQ(contents["format"], "zip");
+  EXPECT_EQ(contents["end"], reads ? "whole" : "not read here");
+  EXPECT_EQ(contents["members"].size(), reads ? 1u : 0u);
+  const fixture::ToolRun summary = Info({"--summary", path});
+  EXPECT_EQ(summary.out.substr(0, 4), "  1 ");
+  EXPECT_NE(summary.out.find("not D88: ZIP archive"), std::string::npos) << summary.out;
+  EXPECT_EQ(summary.out.find("not opened: d88info on this system reads no archives") != std::string::npos,
+            !reads)
+      << summary.out;
+}
+
+}  // namespace

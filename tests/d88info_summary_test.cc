@@ -345,3 +345,64 @@ TEST_F(D88infoCollectionTest, AnImageNotReadToItsEndIsComparedWithNoneAndSaysWhy
 }
 
 }  // namespace
+
+namespace {
+
+// How many columns a terminal gives the characters these names hold:
+// none to a combining accent, two to an emoji or a CJK character.
+std::size_t Columns(const std::string& utf8) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    columns += (code >= 0x300 && code <= 0x36F) ? 0 : (code >= 0x3000 || code >= 0x1F300) ? 2 : 1;
+    i += length;
+  }
+  return columns;
+}
+
+TEST_F(D88infoCollectionTest, TheSummarysColumnsLineUpAsATerminalDrawsThemAndHideNoName) {
+  if (fixture::ToolIsWindowsBuild()) GTEST_SKIP() << "names of any bytes are POSIX's";
+  std::string accents = "e";
+  for (int i = 0; i < 10; ++i) accents += "\xCC\x81";  // U+0301, ten times
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;  // how the summary shows it
+  } cases[] = {
+      {"ten combining accents", accents + ".d88", accents + ".d88"},
+      {"an emoji", "\xF0\x9F\x98\x80.d88", "\xF0\x9F\x98\x80.d88"},
+      {"wide characters", "\xE6\x97\xA5\xE6\x9C\xAC.d88", "\xE6\x97\xA5\xE6\x9C\xAC.d88"},
+      {"a soft hyphen, shown as nothing, is escaped", "a\xC2\xAD" "b.d88", "a\\xC2\\xAD" "b.d88"},
+      {"a variation selector likewise", "c\xEF\xB8\x8F.d88", "c\\xEF\\xB8\\x8F.d88"},
+      {"a Hangul filler likewise", "d\xE3\x85\xA4.d88", "d\\xE3\\x85\\xA4.d88"},
+      {"trailing spaces are kept, and shown", "t  ", "t\\x20\\x20"},
+      {"the same bytes under a name without them", "t", "t"},
+  };
+  std::vector<std::string> command = {"--summary"};
+  for (const auto& c : cases) command.push_back(area.PutImage(Complete(), c.name));
+  const fixture::ToolRun run = Info(command);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream in(run.out);
+  std::size_t row = 0;
+  for (std::string line; std::getline(in, line); ++row) {
+    ASSERT_LT(row, std::size(cases));
+    SCOPED_TRACE(cases[row].what);
+    EXPECT_EQ(line.compare(4, 6 + cases[row].shown.size(), "../in/" + cases[row].shown), 0) << line;
+    const std::size_t answer = line.find("6 of 6 cut");
+    ASSERT_NE(answer, std::string::npos) << line;
+    EXPECT_EQ(Columns(line.substr(0, answer)), 4u + 24 + 2) << line;
+    const std::size_t after = line.find_first_not_of(' ', answer + 10);
+    EXPECT_EQ(Columns(line.substr(0, after)), 4u + 24 + 2 + 24 + 2) << line;
+    if (row > 0) {
+      EXPECT_EQ(line.substr(after), "same file as 1") << "named by its number, not its path";
+    }
+  }
+  EXPECT_EQ(row, std::size(cases));
+}
+
+}  // namespace
