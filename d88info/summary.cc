@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -95,11 +94,16 @@ std::string BriefArchiveEnd(const ArchiveOutcome& outcome, const Language& langu
   return Say(language, "not read past {most}", {{"most", static_cast<long long>(kMembersRead)}});
 }
 
-bool DigestOf(const std::string& hex, std::array<unsigned char, 32>* digest) {
+// The first 128 bits of a digest in hex, into *key; false when there is none.
+bool KeyOf(const std::string& hex, std::array<std::uint64_t, 2>* key) {
   if (hex.size() != 64) return false;
-  for (std::size_t i = 0; i < 32; ++i) {
-    const auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
-    (*digest)[i] = static_cast<unsigned char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
+  for (std::size_t half = 0; half < 2; ++half) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+      const char c = hex[half * 16 + i];
+      value = value << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    (*key)[half] = value;
   }
   return true;
 }
@@ -122,21 +126,20 @@ std::string PadTo(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::size_t Summary::DigestHash::operator()(const Digest& digest) const {
-  std::size_t hash = 0;
-  std::memcpy(&hash, digest.data(), sizeof hash);  // a digest's bytes are as good as any hash's
-  return hash;
+std::size_t Summary::DigestHash::operator()(const DigestKey& key) const noexcept {
+  return static_cast<std::size_t>(key[0]);  // a digest's bits are as good as any hash's
 }
 
 void Summary::Compare(SummaryRow* row) {
   row->number = ++rows;
-  Digest digest{};
-  if (DigestOf(row->fileSha256, &digest)) {
-    const auto [first, added] = byFileSha256.emplace(digest, row->number);
+  DigestKey key{};
+  const auto number = static_cast<std::uint32_t>(row->number);
+  if (KeyOf(row->fileSha256, &key)) {
+    const auto [first, added] = byFileSha256.emplace(key, number);
     if (!added) row->sameFileAs = first->second;
   }
-  if (DigestOf(row->fingerprint, &digest)) {
-    const auto [first, added] = byFingerprint.emplace(digest, row->number);
+  if (KeyOf(row->fingerprint, &key)) {
+    const auto [first, added] = byFingerprint.emplace(key, number);
     if (!added) row->sameFilesAs = first->second;
   }
 }

@@ -84,10 +84,13 @@ class Summary {
   Status Add(const std::string& path, const RowSink& sink, Status* status);
 
  private:
-  using Digest = std::array<unsigned char, 32>;
+  // The first 128 bits of a SHA-256: as far from a collision as anyone can
+  // make one, and half the memory of the whole digest.
+  using DigestKey = std::array<std::uint64_t, 2>;
   struct DigestHash {
-    std::size_t operator()(const Digest& digest) const;
+    std::size_t operator()(const DigestKey& key) const noexcept;
   };
+  using FirstWith = std::unordered_map<DigestKey, std::uint32_t, DigestHash>;
   // Numbers the row and names the earlier image it is the same as.
   void Compare(SummaryRow* row);
   SummaryRow RowOfImage(const std::string& path, const ImageReport& report, D88Image& image,
@@ -95,8 +98,8 @@ class Summary {
 
   Language language;
   long rows = 0;
-  std::unordered_map<Digest, long, DigestHash> byFingerprint;  // the first image with it
-  std::unordered_map<Digest, long, DigestHash> byFileSha256;
+  FirstWith byFingerprint;  // the number of the first image with it
+  FirstWith byFileSha256;
 };
 
 // The columns of the summary's text, in display columns: a row's number,

@@ -137,13 +137,10 @@ std::size_t DisplayWidth(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const Utf8Character character = Utf8CharacterAt(utf8, i);
     const unsigned long code = character.code;
-    if (!character.valid) {
-      ++width;  // shown escaped, or as one replacement character
-    } else if (InRanges(kDoubleWidth, code)) {
-      width += 2;
-    } else if (!InRanges(kZeroWidth, code)) {
-      ++width;
-    }
+    // A byte that is no UTF-8 is shown escaped, or as one replacement character.
+    const bool drawn = !character.valid || !InRanges(kZeroWidth, code);
+    const bool wide = character.valid && InRanges(kDoubleWidth, code);
+    width += drawn ? (wide ? 2 : 1) : 0;
     i += character.length;
   }
   return width;

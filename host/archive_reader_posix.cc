@@ -37,7 +37,7 @@ class InUtf8 {
 };
 
 // Data is read from the library in pieces of this size.
-constexpr std::size_t kPiece = 64 * 1024;
+constexpr std::size_t kPiece = std::size_t{64} * 1024;
 
 }  // namespace
 
