@@ -51,8 +51,9 @@ std::string NotComparedWords(const SummaryRow& row, const Language& language) {
 
 // What became of a member that is no image, briefly, for its line.
 std::string BriefMemberWords(const ArchiveMember& member, const Language& language) {
+  const std::string format = Say(language, ArchiveFormatOf(member.format).brief);
   const std::initializer_list<PhraseField> fields = {
-      {"format", Say(language, ArchiveFormatOf(member.format).brief).c_str()},
+      {"format", format.c_str()},
       {"limit", static_cast<long long>(kMemberBytesRead >> 20)},
       {"total", static_cast<long long>(kArchiveBytesRead >> 20)}};
   switch (member.kind) {
