@@ -167,6 +167,9 @@ LevelEnd ReadMembers(Walk& walk, const Level& level) {
     }
     std::vector<unsigned char> bytes;
     const std::size_t limit = std::min(kMemberBytesRead, walk.budget);
+    // Room for the most it may hold, taken once: what is not written of it
+    // is never touched, and growing it would hold two copies at once.
+    bytes.reserve(limit + 1);
     const MemberData read = level.reader->Read(limit, &bytes);
     walk.budget -= bytes.size();
     member.bytes = bytes.size();
