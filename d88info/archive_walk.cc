@@ -8,16 +8,6 @@
 
 namespace {
 
-// Whether text is UTF-8 whole.
-bool IsUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Character character = Utf8CharacterAt(text, i);
-    if (!character.valid) return false;
-    i += character.length;
-  }
-  return true;
-}
-
 // A compressed stream's member has no name of its own when its header
 // gives none: the archive's file name less the compression's suffix, as
 // the tools that unpack it name what they write.

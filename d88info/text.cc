@@ -55,6 +55,15 @@ Utf8Character Utf8CharacterAt(const std::string& text, std::size_t i) {
   return {code, length, true};
 }
 
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character character = Utf8CharacterAt(text, i);
+    if (!character.valid) return false;
+    i += character.length;
+  }
+  return true;
+}
+
 // --- Shift_JIS ----------------------------------------------------------------
 //
 // The host's tables for code page 932 are asked one character at a time,

@@ -19,6 +19,9 @@ struct Utf8Character {
 // The character at text[i], i below text.size().
 Utf8Character Utf8CharacterAt(const std::string& text, std::size_t i);
 
+// Whether text is valid UTF-8, whole.
+bool IsUtf8(const std::string& text);
+
 // Decodes CP932 bytes into UTF-8, with U+FFFD for each byte that starts no
 // character. The result is always valid UTF-8. D88 files written on
 // Japanese machines carry their disk names in Shift_JIS, as code page 932

@@ -24,15 +24,6 @@ using fuzz::Require;
 
 namespace {
 
-bool IsUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Character character = Utf8CharacterAt(text, i);
-    if (!character.valid) return false;
-    i += character.length;
-  }
-  return true;
-}
-
 TextSink Into(std::string* text) {
   return [text](const std::string& piece) {
     *text += piece;

@@ -77,8 +77,9 @@ class ArchiveReader {
   // archives, empty.
   const std::string& Failure() const { return failure; }
 
- private:
   struct State;  // the family's own
+
+ private:
   std::unique_ptr<State> state;
   std::string name;
   bool isFile = false;

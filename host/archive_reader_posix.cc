@@ -82,35 +82,46 @@ std::string ErrorOf(struct archive* archive) {
 
 }  // namespace
 
+namespace {
+
+// Starts a new reader in *state and opens it with open. Returns false, and
+// the library's words in *failure, when it cannot.
+template <typename Open>
+bool Start(std::unique_ptr<ArchiveReader::State>* state, std::string* failure, const Open& open);
+
+}  // namespace
+
 bool ArchiveReader::OpenFile(const char* path) {
+  return Start(&state, &failure, [path](struct archive* archive) {
+    return archive_read_open_filename(archive, path, kPiece);
+  });
+}
+
+bool ArchiveReader::OpenBytes(const unsigned char* bytes, std::size_t size) {
+  return Start(&state, &failure, [bytes, size](struct archive* archive) {
+    return archive_read_open_memory(archive, bytes, size);
+  });
+}
+
+namespace {
+
+template <typename Open>
+bool Start(std::unique_ptr<ArchiveReader::State>* state, std::string* failure, const Open& open) {
   const InUtf8 utf8;
-  state.reset(new State);
-  state->archive = NewReader();
-  if (state->archive == nullptr) {
-    failure = "the library could not start";
+  state->reset(new ArchiveReader::State);
+  (*state)->archive = NewReader();
+  if ((*state)->archive == nullptr) {
+    *failure = "the library could not start";
     return false;
   }
-  if (archive_read_open_filename(state->archive, path, kPiece) != ARCHIVE_OK) {
-    failure = ErrorOf(state->archive);
+  if (open((*state)->archive) != ARCHIVE_OK) {
+    *failure = ErrorOf((*state)->archive);
     return false;
   }
   return true;
 }
 
-bool ArchiveReader::OpenBytes(const unsigned char* bytes, std::size_t size) {
-  const InUtf8 utf8;
-  state.reset(new State);
-  state->archive = NewReader();
-  if (state->archive == nullptr) {
-    failure = "the library could not start";
-    return false;
-  }
-  if (archive_read_open_memory(state->archive, bytes, size) != ARCHIVE_OK) {
-    failure = ErrorOf(state->archive);
-    return false;
-  }
-  return true;
-}
+}  // namespace
 
 NextMember ArchiveReader::Next() {
   const InUtf8 utf8;
