@@ -137,11 +137,11 @@ void Summary::Compare(SummaryRow* row) {
   const auto number = static_cast<std::uint32_t>(row->number);
   if (KeyOf(row->fileSha256, &key)) {
     const auto [first, added] = byFileSha256.emplace(key, number);
-    if (!added) row->sameFileAs = first->second;
+    if (!added) row->sameFileAs = static_cast<long>(first->second);
   }
   if (KeyOf(row->fingerprint, &key)) {
     const auto [first, added] = byFingerprint.emplace(key, number);
-    if (!added) row->sameFilesAs = first->second;
+    if (!added) row->sameFilesAs = static_cast<long>(first->second);
   }
 }
 

@@ -459,6 +459,19 @@ TEST_F(D88infoArchiveTest, AnArchiveIsSaidFirstAndABuildThatReadsNoneSaysHowToUn
   EXPECT_EQ(summary.out.find("not opened: d88info on this system reads no archives") != std::string::npos,
             !reads)
       << summary.out;
+  if (!reads) return;
+  // The same file, and the same files, across a plain file and an archive.
+  const std::string plain = area.PutImage(Complete(), "plain.d88");
+  const std::string other = area.PutImage(fixture::BuildDisk(fixture::LayoutDisk(Edition::k2D)), "2d.d88");
+  const fixture::ToolRun across = Info({"--summary", "--json", plain, path, other});
+  std::vector<json> rows;
+  std::istringstream lines(across.out);
+  for (std::string line; std::getline(lines, line);) rows.push_back(json::parse(line));
+  ASSERT_EQ(rows.size(), 4u) << across.out;
+  EXPECT_EQ(rows[2]["image"], path + "!disk.d88");
+  EXPECT_EQ(rows[2]["same_file_as"], 1);
+  EXPECT_EQ(rows[3]["same_files_as"], 1);
+  EXPECT_TRUE(rows[3]["same_file_as"].is_null());
 }
 
 }  // namespace
