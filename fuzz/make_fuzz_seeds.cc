@@ -212,8 +212,8 @@ bool WriteSeeds(const std::vector<Seed>& seeds, const std::string& dir) {
 
 }  // namespace
 
-// make_fuzz_seeds DIR [ARCHIVE_DIR]: every seed into DIR, and the archives
-// alone into ARCHIVE_DIR, the archive target's.
+// make_fuzz_seeds DIR [ARCHIVE_DIR]: the disk images into DIR, and the
+// archives into ARCHIVE_DIR, where the archive target and d88info's start.
 int main(int argc, char* argv[]) {
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "Usage: %s directory [archive-directory]\n", argv[0]);
@@ -221,8 +221,6 @@ int main(int argc, char* argv[]) {
   }
   std::vector<Seed> seeds = Seeds();
   for (Seed& seed : MarkedSeeds()) seeds.push_back(std::move(seed));
-  const std::vector<Seed> archives = ArchiveSeeds();
-  seeds.insert(seeds.end(), archives.begin(), archives.end());
   if (!WriteSeeds(seeds, argv[1])) return 1;
-  return argc == 3 && !WriteSeeds(archives, argv[2]) ? 1 : 0;
+  return argc == 3 && !WriteSeeds(ArchiveSeeds(), argv[2]) ? 1 : 0;
 }
