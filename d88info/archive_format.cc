@@ -7,7 +7,7 @@ namespace {
 
 // --- What the formats fix ------------------------------------------------------
 //
-// Each format's first header, with the offsets its own specification gives.
+// Each format's first header, with the offsets its own documentation gives.
 
 // gzip (RFC 1952): ID1 ID2, the method (8, deflate, the only one), the
 // flags, whose top three bits are reserved, MTIME, XFL and OS.
