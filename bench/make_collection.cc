@@ -2,11 +2,14 @@
 // of dumps holds them, for the benchmark of d88info over many images.
 //
 //   make_collection COUNT DIR
+//   make_collection --headers COUNT DIR
 //
 // Image i is the layout d88cut knows, each under a name of its own; one in
 // ten lacks a sector, one in seven has a sector marked, one in five is a
 // 2HD disk of a few hundred bytes, and one in three is a second dump of an
-// earlier one: the same files in other bytes.
+// earlier one: the same files in other bytes. With --headers, each image
+// is a disk header alone (a 2HD disk of no track, 688 bytes), named h00000
+// and on, so that a summary of 100,000 of them fits a command line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,16 +37,20 @@ fixture::Bytes Image(long i) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const long count = argc == 3 ? std::strtol(argv[1], nullptr, 10) : 0;
+  const bool headers = argc == 4 && std::string(argv[1]) == "--headers";
+  char** const args = headers ? argv + 1 : argv;
+  const long count = argc == (headers ? 4 : 3) ? std::strtol(args[1], nullptr, 10) : 0;
   if (count < 1 || count > 100000) {
-    std::fprintf(stderr, "Usage: %s COUNT DIR   (COUNT from 1 to 100000)\n", argv[0]);
+    std::fprintf(stderr, "Usage: %s [--headers] COUNT DIR   (COUNT from 1 to 100000)\n", argv[0]);
     return 1;
   }
   for (long i = 0; i < count; ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, "/dump-%05ld.d88", i);
-    if (!fixture::WriteFile(argv[2] + std::string(name), Image(i))) {
-      std::fprintf(stderr, "make_collection: cannot write %s%s\n", argv[2], name);
+    std::snprintf(name, sizeof name, headers ? "/h%05ld" : "/dump-%05ld.d88", i);
+    const fixture::Bytes image =
+        headers ? fixture::BuildDisk(fixture::EmptyDisk(0x20, "H" + std::to_string(i))) : Image(i);
+    if (!fixture::WriteFile(args[2] + std::string(name), image)) {
+      std::fprintf(stderr, "make_collection: cannot write %s%s\n", args[2], name);
       return 1;
     }
   }

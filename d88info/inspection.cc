@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/input_file.h"
+
 namespace {
 
 // The host's failure while image was read, if any.
@@ -231,54 +233,37 @@ std::int64_t BytesAfterDisks(const ImageReport& report) {
 
 // Whether the tracks that lie within the first disk's size come in the
 // order of their indices, as every writer of the format lays them out.
+// Tracks that hold nothing share an offset with the track after them (or
+// with the disk's end), so equal offsets are in order too.
 bool TrackTableInOrder(const DiskReport& disk) {
   std::uint32_t last = 0;
   for (const TrackReport& track : disk.tracks) {
     if (track.offsetField > disk.size) continue;
-    if (track.offsetField <= last) return false;
+    if (track.offsetField < last) return false;
     last = track.offsetField;
   }
   return true;
 }
 
-// The archive or compressed file whose signature start begins with.
-ArchiveFormat ArchiveOf(const std::string& start) {
-  static const struct {
-    const char* signature;
-    std::size_t length;
-    ArchiveFormat format;
-  } kSignatures[] = {
-      {"\x1F\x8B", 2, ArchiveFormat::kGzip},
-      {"PK\x03\x04", 4, ArchiveFormat::kZip},
-      {"7z\xBC\xAF\x27\x1C", 6, ArchiveFormat::k7Zip},
-      {"\xFD"
-       "7zXZ",
-       5, ArchiveFormat::kXz},
-      {"BZh", 3, ArchiveFormat::kBzip2},
-      {"Rar!\x1A\x07", 6, ArchiveFormat::kRar},
-      {"\x28\xB5\x2F\xFD", 4, ArchiveFormat::kZstandard},
-  };
-  for (const auto& signature : kSignatures) {
-    if (start.compare(0, signature.length, signature.signature, signature.length) == 0) {
-      return signature.format;
-    }
-  }
-  return ArchiveFormat::kNone;
+// Whether d88cut, or its plan on another disk, finds the program's files:
+// the file is then a D88 image, whatever else its bytes look like.
+bool HoldsFiles(const ImageReport& report) {
+  return report.answer.cut > 0 || !report.other.files.empty();
 }
 
-// Whether the file can be a D88 image at all, and if not, why.
-NotD88 JudgeNotD88(const ImageReport& report) {
+// Whether the file can be a D88 image at all, and if not, why. start holds
+// the file's first bytes.
+NotD88 JudgeNotD88(const ImageReport& report, const std::vector<unsigned char>& start) {
   NotD88 found;
   if (report.fileSize == 0) {
     found.cause = NotD88Cause::kEmptyFile;
     return found;
   }
-  if (!report.disks.empty()) {
-    found.archive = ArchiveOf(report.disks.front().name);
-    if (found.archive != ArchiveFormat::kNone) {
-      found.cause = NotD88Cause::kArchive;
-      return found;
-    }
+  if (HoldsFiles(report)) return found;
+  found.archive = RecognizeArchive(start.data(), start.size(), report.fileSize);
+  if (found.archive != ArchiveFormat::kNone) {
+    found.cause = NotD88Cause::kArchive;
+    return found;
   }
   if (report.disks.empty()) {
     found.cause = report.fileSize > 0 ? NotD88Cause::kShorterThanHeader : NotD88Cause::kNoWholeHeader;
@@ -305,10 +290,50 @@ NotD88 JudgeNotD88(const ImageReport& report) {
       return found;
     }
   }
-  if (report.fileSize > 0 && disk.size > report.fileSize && !TrackTableInOrder(disk)) {
-    found.cause = NotD88Cause::kLargerAndUnordered;
+  if (report.fileSize > 0 && disk.size > report.fileSize) {
+    if (!TrackTableInOrder(disk)) {
+      found.cause = NotD88Cause::kLargerAndUnordered;
+    } else if (std::none_of(disk.tracks.begin(), disk.tracks.end(),
+                            [](const TrackReport& track) { return track.Present(); })) {
+      found.cause = NotD88Cause::kLargerAndNoTrack;
+    }
   }
   return found;
+}
+
+// The file's first bytes, up to kArchiveProbeBytes, read through the
+// image's own stream (the reader seeks before each read of its own).
+Status ReadStart(D88Image& image, std::vector<unsigned char>* start) {
+  start->assign(kArchiveProbeBytes, 0);
+  std::FILE* stream = image.Stream();
+  errno = 0;
+  if (SeekFile(stream, 0) != SeekResult::kDone) return ErrnoFailure(Failed::kRead, errno);
+  const std::size_t got = std::fread(start->data(), 1, start->size(), stream);
+  if (got < start->size() && std::ferror(stream)) {
+    const int reason = errno;
+    std::clearerr(stream);
+    return ErrnoFailure(Failed::kRead, reason);
+  }
+  start->resize(got);
+  return Status();
+}
+
+// Inspects the image that image has open, named path.
+Status InspectOpened(D88Image& image, const std::string& path, ImageReport* report) {
+  report->path = path;
+  report->fileSize = image.FileSize();
+  for (int index = 0; index < image.DiskCount(); ++index) {
+    if (!image.SelectDisk(index)) break;
+    report->disks.push_back(InspectDisk(image, index));
+  }
+  Status status = HostFailure(image);
+  if (status.ok()) status = InspectPlan(image, report);
+  if (status.ok() && report->answer.cut == 0) status = FindOtherDisk(image, report);
+  std::vector<unsigned char> start;
+  if (status.ok()) status = ReadStart(image, &start);
+  report->bytesAfterDisks = BytesAfterDisks(*report);
+  report->notD88 = JudgeNotD88(*report, start);
+  return status;
 }
 
 }  // namespace
@@ -364,18 +389,16 @@ Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
     // stream failed, else what the open itself said.
     return ErrnoFailure(Failed::kOpen, image.HostErrorCount() > 0 ? image.HostError() : errno);
   }
-  report->path = path;
-  report->fileSize = image.FileSize();
-  for (int index = 0; index < image.DiskCount(); ++index) {
-    if (!image.SelectDisk(index)) break;
-    report->disks.push_back(InspectDisk(image, index));
+  return InspectOpened(image, path, report);
+}
+
+Status InspectImageBytes(D88Image& image, const unsigned char* bytes, std::size_t size,
+                         const std::string& name, ImageReport* report) {
+  errno = 0;
+  if (!image.OpenBytes(bytes, size)) {
+    return ErrnoFailure(Failed::kOpen, image.HostErrorCount() > 0 ? image.HostError() : errno);
   }
-  Status status = HostFailure(image);
-  if (status.ok()) status = InspectPlan(image, report);
-  if (status.ok() && report->answer.cut == 0) status = FindOtherDisk(image, report);
-  report->bytesAfterDisks = BytesAfterDisks(*report);
-  report->notD88 = JudgeNotD88(*report);
-  return status;
+  return InspectOpened(image, name, report);
 }
 
 TrackReader::TrackReader(D88Image& reader)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "d88info/archive_format.h"
 #include "host/sha256.h"
 #include "host/status.h"
 #include "image/d88_image.h"
@@ -159,29 +160,20 @@ struct Answer {
   int marked = 0;      // marked sectors whose bytes the files cut hold
 };
 
-// Why the file cannot be a D88 image, when it cannot.
+// Why the file cannot be a D88 image, when it cannot. A file from which
+// d88cut cuts any file (or whose other disk holds the program's files) is
+// a D88 image, whatever else its bytes look like.
 enum class NotD88Cause : std::uint8_t {
   kNone,                // it can be one
   kEmptyFile,           // it holds no byte
   kShorterThanHeader,   // it holds fewer bytes than a disk header
   kNoWholeHeader,       // no disk header reads whole, and the host cannot tell its size
-  kArchive,             // it begins with the signature of an archive or a compressed file
+  kArchive,             // it is an archive or a compressed file (see archive_format.h)
   kSizeZero,            // the first disk's size field is 0
   kSizeBelowHeader,     // the first disk's size field is less than its own header
   kTrackInHeader,       // a track's offset points into the disk header
   kLargerAndUnordered,  // the first disk is larger than the file and its tracks are in no order
-};
-
-// The archives and compressed files that people take for disk images.
-enum class ArchiveFormat : std::uint8_t {
-  kNone,
-  kGzip,
-  kZip,
-  k7Zip,
-  kXz,
-  kBzip2,
-  kRar,
-  kZstandard,
+  kLargerAndNoTrack,    // the first disk is larger than the file and none of its tracks is in it
 };
 
 struct NotD88 {
@@ -196,7 +188,9 @@ struct NotD88 {
 };
 
 struct ImageReport {
-  std::string path;
+  std::string path;     // as given, or for a member of an archive its name (see archive_walk.h)
+  std::string archive;  // a member's archive, as given; empty for a file of its own
+  std::string member;   // the member's name in the archive, in UTF-8; empty likewise
   std::int64_t fileSize;  // -1 when the host cannot tell it
   std::vector<DiskReport> disks;
   // How far the disks reach into the file: the bytes after the furthest
@@ -219,6 +213,12 @@ bool IsKnownMedia(int media);
 // it can be a D88 image at all. Returns the failure of kOpen (the
 // image could not be opened) or kRead (the host failed to read it), if any.
 Status InspectImage(D88Image& image, const char* path, ImageReport* report);
+
+// The same for the image in bytes[0, size) (a member of an archive,
+// unpacked into memory, which stays while image is open), named name in
+// the reports. Returns kOpen where the host makes no stream over memory.
+Status InspectImageBytes(D88Image& image, const unsigned char* bytes, std::size_t size,
+                         const std::string& name, ImageReport* report);
 
 // Reads the records of a track when a report comes to it, so that only one
 // track's stand in memory however many records the image holds, and keeps

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "d88info/archive_walk.h"
 #include "d88info/report.h"
 #include "d88info/text.h"
 #include "d88info/words.h"
@@ -19,7 +20,7 @@ using Json = nlohmann::ordered_json;  // keys in the order the format names them
 constexpr int kIndent = 2;
 
 // The document's layout, counted up when keys change meaning or go.
-constexpr int kJsonFormatVersion = 2;
+constexpr int kJsonFormatVersion = 3;
 
 // Programs read the document's words: they are English under every locale.
 const Language kEnglish;
@@ -275,12 +276,16 @@ Json OtherDiskJson(const ImageReport& report) {
 
 }  // namespace
 
-Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
-                 bool oneLine) {
-  Writer out(sink, oneLine);
-  PutObject(out, 0,
+namespace {
+
+// An image's document at depth, its "contents" written by contents.
+void PutImageDocument(Writer& out, int depth, const ImageReport& report, TrackReader& tracks,
+                      const Member& contents) {
+  PutObject(out, depth,
             {Value("format_version", kJsonFormatVersion),
              Value("image", report.path),
+             Value("archive", WordsOrNull(report.archive)),
+             Value("member", WordsOrNull(report.member)),
              Value("file_size", KnownOrNull(report.fileSize)),
              Value("not_d88", WordsOrNull(NotD88Words(report, kEnglish))),
              Value("answer", AnswerWords(report, kEnglish)),
@@ -293,7 +298,129 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
               }},
              Value("plan", PlanJson(report)),
              Value("no_plan_reason", WordsOrNull(NoPlanWords(report, kEnglish))),
-             Value("other_disk", OtherDiskJson(report))});
+             Value("other_disk", OtherDiskJson(report)),
+             contents});
+}
+
+// The JSON's names of what became of a member, and of how an archive ended.
+const char* MemberKindKey(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::kImage:
+      return "image";
+    case MemberKind::kNotImage:
+      return "not d88";
+    case MemberKind::kArchive:
+      return "archive";
+    case MemberKind::kArchiveTooDeep:
+      return "archive too deep";
+    case MemberKind::kNotFile:
+      return "not a file";
+    case MemberKind::kTooLarge:
+      return "too large";
+    case MemberKind::kBudgetSpent:
+      return "not read";
+    case MemberKind::kUnreadable:
+      break;
+  }
+  return "unreadable";
+}
+
+const char* ArchiveEndKey(ArchiveEnd end) {
+  switch (end) {
+    case ArchiveEnd::kWhole:
+      return "whole";
+    case ArchiveEnd::kNotRead:
+      return "not read here";
+    case ArchiveEnd::kNotOpened:
+      return "not opened";
+    case ArchiveEnd::kBroken:
+      return "broken";
+    case ArchiveEnd::kBudgetSpent:
+      return "archive too large";
+    case ArchiveEnd::kTooLarge:
+      return "member too large";
+    case ArchiveEnd::kTooMany:
+      break;
+  }
+  return "too many members";
+}
+
+// A member of an archive at depth: where it stands, what it is, and for a
+// D88 image its whole document.
+void PutMember(Writer& out, int depth, const ArchiveMember& member) {
+  const MemberPlace& place = member.place;
+  const Member nullContents = Value("contents", nullptr);
+  PutObject(out, depth,
+            {Value("name", place.name),
+             Value("archive", place.archive),
+             Value("member", place.member),
+             Value("depth", member.depth),
+             Value("kind", MemberKindKey(member.kind)),
+             Value("bytes", member.bytes),
+             Value("partial", member.partial),
+             Value("failure", WordsOrNull(member.failure)),
+             Value("words", WordsOrNull(MemberWords(member, kEnglish))),
+             Value("unpack", place.unpack),
+             Value("unpacked", place.unpacked),
+             {"report", [&](Writer& o, int d) {
+                if (member.kind != MemberKind::kImage) {
+                  o.PutValue(nullptr, d);
+                  return;
+                }
+                TrackReader tracks(*member.image);
+                PutImageDocument(o, d, *member.report, tracks, nullContents);
+              }}});
+}
+
+// What an archive holds: its members, each as it is read, then how reading
+// it ended.
+void PutContents(Writer& out, int depth, const ImageReport& report) {
+  ArchiveOutcome outcome;
+  out.Put("{" + out.NewLine(depth + 1) + "\"members\"" + out.NameSeparator());
+  bool first = true;
+  const Status walked = WalkArchive(
+      report.path, report.notD88.archive,
+      [&](const ArchiveMember& member) {
+        out.Put((first ? "[" : ",") + out.NewLine(depth + 2));
+        first = false;
+        PutMember(out, depth + 2, member);
+        return out.Failure();
+      },
+      &outcome);
+  out.Fail(walked);
+  out.Put(first ? "[]" : out.NewLine(depth + 1) + "]");
+  const Json rest = {{"format", ArchiveFormatOf(outcome.format).key},
+                     {"read_as", outcome.read.format.empty() ? Json(nullptr) : Json(outcome.read.format)},
+                     {"filter", outcome.read.filter.empty() ? Json(nullptr) : Json(outcome.read.filter)},
+                     {"members_read", outcome.members},
+                     {"images", outcome.images},
+                     {"end", ArchiveEndKey(outcome.end)},
+                     {"failure", WordsOrNull(outcome.failure)},
+                     {"words", WordsOrNull(outcome.end == ArchiveEnd::kNotRead
+                                               ? ArchiveLeadWords(report, outcome, kEnglish)
+                                               : ArchiveEndWords(report.path, outcome, kEnglish))},
+                     {"unpack", outcome.unpack}};
+  for (const auto& item : rest.items()) {
+    out.Put("," + out.NewLine(depth + 1) + Json(item.key()).dump() + out.NameSeparator());
+    out.PutValue(item.value(), depth + 1);
+  }
+  out.Put(out.NewLine(depth) + "}");
+}
+
+}  // namespace
+
+Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
+                 bool oneLine) {
+  Writer out(sink, oneLine);
+  const bool archive = report.notD88.cause == NotD88Cause::kArchive;
+  PutImageDocument(out, 0, report, tracks,
+                   {"contents", [&](Writer& o, int d) {
+                      if (archive) {
+                        PutContents(o, d, report);
+                      } else {
+                        o.PutValue(nullptr, d);
+                      }
+                    }});
   out.Put("\n");
   return out.Failure();
 }

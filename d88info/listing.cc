@@ -267,14 +267,15 @@ std::string ImageLines(const ImageReport& report, const Language& language) {
                  {{"path", path.c_str()}, {"bytes", static_cast<long long>(report.fileSize)}, {"disks", disks.c_str()}})
            : Say(language, "Image {path}: {disks}", {{"path", path.c_str()}, {"disks", disks.c_str()}})) +
       "\n";
-  const std::string after = BytesAfterDisksWords(report, language);
-  if (!after.empty()) lines += "  " + after + "\n";
+  // What the file is comes first, then what the reader finds.
   const std::string notD88 = NotD88Words(report, language);
   if (!notD88.empty()) {
     lines += Say(language, "Not a D88 image: {why}; what the reader finds follows.",
                  {{"why", notD88.c_str()}}) +
              "\n";
   }
+  const std::string after = BytesAfterDisksWords(report, language);
+  if (!after.empty()) lines += "  " + after + "\n";
   return lines;
 }
 
@@ -370,4 +371,52 @@ Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSi
   }
   if (status.ok()) status = sink(PlanLines(report, language));
   return status;
+}
+
+Status WriteArchiveListing(const ImageReport& report, const TextSink& sink,
+                           const Language& language) {
+  const std::string path = Escaped(report.path, false);
+  const std::string answer = AnswerWords(report, language);
+  ArchiveOutcome outcome;
+  std::string lead =
+      (report.fileSize >= 0 ? Say(language, "Image {path}: {bytes} bytes",
+                                  {{"path", path.c_str()}, {"bytes", static_cast<long long>(report.fileSize)}})
+                            : Say(language, "Image {path}", {{"path", path.c_str()}})) +
+      "\n";
+  Status status;
+  bool begun = false;
+  bool afterImage = false;  // a member's line after an image's listing is set off from it
+  const auto begin = [&]() {
+    if (!begun) {
+      lead += Escaped(ArchiveLeadWords(report, outcome, language), false) + "\n" +
+              Say(language, "{answer}.", {{"answer", answer.c_str()}}) + "\n";
+      status = sink(lead);
+      begun = true;
+    }
+    return status;
+  };
+  outcome.format = report.notD88.archive;
+  const Status walked = WalkArchive(
+      report.path, report.notD88.archive,
+      [&](const ArchiveMember& member) {
+        if (!begin().ok()) return status;
+        if (member.kind != MemberKind::kImage) {
+          status = sink(std::string(afterImage ? "\n" : "") + "  " +
+                        Escaped(member.place.name + ": " + MemberWords(member, language), false) + "\n");
+          afterImage = false;
+          return status;
+        }
+        TrackReader tracks(*member.image);
+        const std::string partial = PartialWords(member, language);
+        status = sink(partial.empty() ? "\n" : "\n" + Escaped(member.place.name + ": " + partial, false) + "\n");
+        if (status.ok()) status = WriteListing(*member.report, tracks, sink, language);
+        if (status.ok()) status = sink(Escaped(UnpackWords(member.place, language), false) + "\n");
+        afterImage = true;
+        return status;
+      },
+      &outcome);
+  if (!walked.ok()) return walked;
+  if (!begin().ok()) return status;
+  const std::string end = ArchiveEndWords(report.path, outcome, language);
+  return end.empty() ? Status() : sink("\n" + end + "\n");
 }

@@ -77,21 +77,32 @@ int Finish(const Status& written, const std::string& path) {
   return written.ok() && closed.ok() ? 0 : 1;
 }
 
+// The images named, as the command line holds them: a summary may be given
+// a hundred thousand, which are not copied.
+struct PathList {
+  const char* const* first = nullptr;
+  const char* const* last = nullptr;
+  const char* const* begin() const { return first; }
+  const char* const* end() const { return last; }
+  std::size_t size() const { return static_cast<std::size_t>(last - first); }
+  bool empty() const { return first == last; }
+};
+
 struct Arguments {
   bool json = false;
   bool summary = false;
   bool svg = false;
-  std::vector<std::string> paths;
+  PathList paths;
 };
 
 // Reads [--json] [--summary] [--] IMAGE... or --svg [--] IMAGE. Returns
 // false, after saying why, when the arguments are not of that form.
-bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* exitCode) {
-  std::size_t i = 0;
-  for (; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+bool ReadArguments(const PathList& args, Arguments* read, int* exitCode) {
+  const char* const* at = args.first;
+  for (; at != args.last; ++at) {
+    const std::string arg = *at;
     if (arg == "--") {
-      ++i;
+      ++at;
       break;
     }
     bool* option = arg == "--json"      ? &read->json
@@ -118,7 +129,7 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
     }
     break;
   }
-  read->paths.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  read->paths = {at, args.last};
   if (read->svg && (read->json || read->summary)) {
     *exitCode = Usage(std::string("--svg goes with neither --json nor --summary: the map is a ") +
                       "report of its own, of one image");
@@ -133,8 +144,8 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
     *exitCode = Usage("--svg draws one image at a time");
     return false;
   }
-  for (const std::string& path : read->paths) {
-    if (path.empty()) {
+  for (const char* path : read->paths) {
+    if (*path == '\0') {
       *exitCode = Usage("an image path is empty");
       return false;
     }
@@ -155,7 +166,8 @@ void TellImageFailure(const Status& status, const std::string& path, bool jsonLi
 Status ReportEach(const Arguments& arguments, bool* imageFailed) {
   const bool jsonLines = arguments.json;
   bool anyWritten = false;
-  for (const std::string& path : arguments.paths) {
+  for (const char* given : arguments.paths) {
+    const std::string path = given;
     // A listing is set off from the one before by a blank line, written
     // with its first piece: an image that cannot be opened writes none.
     bool begun = false;
@@ -175,30 +187,30 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
   return Status();
 }
 
-// A line for each image, in JSON Lines as each is read, or as text with
-// its columns lined up once all are.
+// A line for each image (and each member of an archive), in JSON Lines or
+// as text with its columns lined up, each written as it is read.
 Status Summarize(const Arguments& arguments, bool* imageFailed) {
   Summary summary(Words());
-  for (const std::string& path : arguments.paths) {
+  const RowSink put = [&arguments](const SummaryRow& row) {
+    return Put(arguments.json ? SummaryJsonLine(row) : SummaryTextLine(row, Words()));
+  };
+  for (const char* given : arguments.paths) {
+    const std::string path = given;
     Status status;
-    const SummaryRow row = summary.Add(path, &status);
+    const Status written = summary.Add(path, put, &status);
     if (!status.ok()) {
       *imageFailed = true;
       (void)Fail(FailureWords(status, path, Words()));
     }
-    if (arguments.json) {
-      const Status written = Put(SummaryJsonLine(row));
-      if (!written.ok()) return written;
-    } else {
-      summary.Keep(row);
-    }
+    if (!written.ok()) return written;
   }
-  return arguments.json ? Status() : summary.WriteText(Put);
+  return Status();
 }
 
-int Run(const std::vector<std::string>& args) {
-  if (args.size() == 1 && args[0] == "--help") return Finish(Put(kHelp), "");
-  if (args.size() == 1 && args[0] == "--version") {
+int Run(const PathList& args) {
+  const std::string only = args.size() == 1 ? *args.first : "";
+  if (only == "--help") return Finish(Put(kHelp), "");
+  if (only == "--version") {
     return Finish(Put("d88info " D88CUT_VERSION "\n"), "");
   }
   Arguments arguments;
@@ -210,8 +222,19 @@ int Run(const std::vector<std::string>& args) {
     const ReportKind kind = arguments.svg    ? ReportKind::kSvg
                             : arguments.json ? ReportKind::kJson
                                              : ReportKind::kListing;
-    const std::string& path = arguments.paths.front();
-    return Finish(WriteImageReport(kind, path.c_str(), Put, Words()), path);
+    const std::string path = *arguments.paths.first;
+    MapOfArchive drawn;
+    const Status written = WriteImageReport(kind, path.c_str(), Put, Words(), &drawn);
+    if (drawn.notDrawn > 0) {
+      // The map is of one image: the archive's others are named as unmapped.
+      (void)Fail(SayCount(Words(),
+                          "the map is of {member}; {count} more D88 image of the archive is not "
+                          "drawn: unpack it to draw it",
+                          "the map is of {member}; {count} more D88 images of the archive are not "
+                          "drawn: unpack them to draw them",
+                          drawn.notDrawn, {{"member", Escaped(drawn.member, false).c_str()}}));
+    }
+    return Finish(written, path);
   }
   bool imageFailed = false;
   const Status written =
@@ -225,7 +248,7 @@ int Run(const std::vector<std::string>& args) {
 int ProgramMain(int argc, const char* const argv[]) {
   SetUtf8OutputCodePage();
   try {
-    return Run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    return Run({argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)});
   } catch (const std::exception& failure) {  // out of memory, in practice
     return Fail(failure.what());
   }

@@ -34,6 +34,7 @@ Status DigestWholeFile(const D88Image& image, SummaryRow* row) {
 std::string NotComparedWords(const SummaryRow& row, const Language& language) {
   switch (row.notCompared) {
     case NotCompared::kNo:
+    case NotCompared::kNotRead:
       break;
     case NotCompared::kNotRegular:
       return Say(language, "not compared byte for byte: not a regular file");
@@ -48,6 +49,77 @@ std::string NotComparedWords(const SummaryRow& row, const Language& language) {
   return "";
 }
 
+// What became of a member that is no image, briefly, for its line.
+std::string BriefMemberWords(const ArchiveMember& member, const Language& language) {
+  const std::string format = Say(language, ArchiveFormatOf(member.format).brief);
+  const std::initializer_list<PhraseField> fields = {
+      {"format", format.c_str()},
+      {"limit", static_cast<long long>(kMemberBytesRead >> 20)},
+      {"total", static_cast<long long>(kArchiveBytesRead >> 20)}};
+  switch (member.kind) {
+    case MemberKind::kImage:
+    case MemberKind::kNotImage:
+    case MemberKind::kArchive:
+      return "";  // as the image's own
+    case MemberKind::kArchiveTooDeep:
+      return Say(language, "{format}, not opened", fields);
+    case MemberKind::kNotFile:
+      return Say(language, "not a file, not read");
+    case MemberKind::kTooLarge:
+      return Say(language, "not read: over {limit} MiB", fields);
+    case MemberKind::kBudgetSpent:
+      return Say(language, "not read: {total} MiB read", fields);
+    case MemberKind::kUnreadable:
+      break;
+  }
+  return Say(language, "cannot be read");
+}
+
+// How an archive that was not read whole ended, briefly; empty when it was.
+std::string BriefArchiveEnd(const ArchiveOutcome& outcome, const Language& language) {
+  switch (outcome.end) {
+    case ArchiveEnd::kWhole:
+    case ArchiveEnd::kNotRead:
+    case ArchiveEnd::kTooLarge:  // its member's line says it
+      return "";
+    case ArchiveEnd::kNotOpened:
+      return Say(language, "cannot be read");
+    case ArchiveEnd::kBroken:
+      return Say(language, "not read further");
+    case ArchiveEnd::kBudgetSpent:
+      return Say(language, "not read past {total} MiB",
+                 {{"total", static_cast<long long>(kArchiveBytesRead >> 20)}});
+    case ArchiveEnd::kTooMany:
+      break;
+  }
+  return Say(language, "not read past {most}", {{"most", static_cast<long long>(kMembersRead)}});
+}
+
+// The first 128 bits of a digest in hex, into *key; false when there is none.
+bool KeyOf(const std::string& hex, std::array<std::uint64_t, 2>* key) {
+  if (hex.size() != 64) return false;
+  for (std::size_t half = 0; half < 2; ++half) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+      const char c = hex[half * 16 + i];
+      value = value << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    (*key)[half] = value;
+  }
+  return true;
+}
+
+// A name as its column shows it: escaped, and its trailing spaces too,
+// which padding would hide.
+std::string ShownName(const std::string& name) {
+  std::string shown = Escaped(name, false);
+  std::size_t spaces = 0;
+  while (spaces < shown.size() && shown[shown.size() - 1 - spaces] == ' ') ++spaces;
+  shown.resize(shown.size() - spaces);
+  for (std::size_t i = 0; i < spaces; ++i) shown += "\\x20";
+  return shown;
+}
+
 std::string PadTo(std::string text, std::size_t width) {
   const std::size_t shown = DisplayWidth(text);
   return shown < width ? text + std::string(width - shown, ' ') : text;
@@ -55,73 +127,128 @@ std::string PadTo(std::string text, std::size_t width) {
 
 }  // namespace
 
-SummaryRow Summary::Add(const std::string& path, Status* status) {
-  SummaryRow row;
-  row.path = path;
-  ImageReport report{};
-  const auto image = std::make_unique<D88Image>();
-  *status = InspectImage(*image, path.c_str(), &report);
-  if (status->ok()) *status = DigestWholeFile(*image, &row);
-  if (!status->ok() && row.notCompared == NotCompared::kReadFailed) {
-    // The image was read, but not to its end: its line says what it is,
-    // and that it was not compared.
-    row.error = FailureWords(*status, path, Language());
-  } else if (!status->ok()) {
-    row.error = FailureWords(*status, path, Language());
-    row.answer = FailureWords(*status, "", language);
-    return row;
+std::size_t Summary::DigestHash::operator()(const DigestKey& key) const noexcept {
+  return static_cast<std::size_t>(key[0]);  // a digest's bits are as good as any hash's
+}
+
+void Summary::Compare(SummaryRow* row) {
+  row->number = ++rows;
+  DigestKey key{};
+  const auto number = static_cast<std::uint32_t>(row->number);
+  if (KeyOf(row->fileSha256, &key)) {
+    const auto [first, added] = byFileSha256.emplace(key, number);
+    if (!added) row->sameFileAs = static_cast<long>(first->second);
   }
+  if (KeyOf(row->fingerprint, &key)) {
+    const auto [first, added] = byFingerprint.emplace(key, number);
+    if (!added) row->sameFilesAs = static_cast<long>(first->second);
+  }
+}
+
+SummaryRow Summary::RowOfImage(const std::string& path, const ImageReport& report, D88Image& image,
+                               Status* status) {
+  SummaryRow row;
+  row.path = report.path;
+  row.archive = report.archive;
+  row.member = report.member;
+  *status = DigestWholeFile(image, &row);
+  if (!status->ok()) row.error = FailureWords(*status, path, Language());
   row.answer = SummaryWords(report, language);
   row.filesCut = report.answer.cut;
+  row.incomplete = report.answer.incomplete;
+  row.markedSectors = report.answer.marked;
   for (const PlannedFileReport& file : report.plan.files) {
     row.files.push_back({file.name, file.read.outcome, file.sha256});
   }
   row.fingerprint = report.plan.fingerprint;
-  if (!row.fileSha256.empty()) {
-    const auto [first, added] = byFileSha256.emplace(row.fileSha256, path);
-    if (!added) row.sameFileAs = first->second;
-  }
-  if (!row.fingerprint.empty()) {
-    const auto [first, added] = byFingerprint.emplace(row.fingerprint, path);
-    if (!added) row.sameFilesAs = first->second;
-  }
+  Compare(&row);
   return row;
 }
 
-void Summary::Keep(const SummaryRow& row) {
-  std::string same;
-  // The same file gives the same files: that is said once.
-  if (!row.sameFileAs.empty()) {
-    same = Say(language, "same file as {image}", {{"image", Escaped(row.sameFileAs, false).c_str()}});
-  } else if (!row.sameFilesAs.empty()) {
-    same = Say(language, "same files as {image}", {{"image", Escaped(row.sameFilesAs, false).c_str()}});
+Status Summary::Add(const std::string& path, const RowSink& sink, Status* status) {
+  ImageReport report{};
+  const auto image = std::make_unique<D88Image>();
+  *status = InspectImage(*image, path.c_str(), &report);
+  if (!status->ok()) {
+    SummaryRow row;
+    row.path = path;
+    row.error = FailureWords(*status, path, Language());
+    row.answer = status->failed == Failed::kOpen ? Say(language, "cannot open") : Say(language, "cannot read");
+    row.notes = ReasonText(*status).c_str();
+    Compare(&row);
+    return sink(row);
   }
-  const std::string notCompared = NotComparedWords(row, language);
-  if (!notCompared.empty()) {
-    same = same.empty() ? notCompared
-                        : Say(language, "{first}; {then}",
-                              {{"first", same.c_str()}, {"then", notCompared.c_str()}});
+  SummaryRow row = RowOfImage(path, report, *image, status);
+  if (report.notD88.cause != NotD88Cause::kArchive) return sink(row);
+
+  ArchiveOutcome outcome;
+  outcome.format = report.notD88.archive;
+  if (!ArchivesAreRead()) {
+    row.notes = Say(language, "not opened: d88info on this system reads no archives");
   }
-  lines.push_back({Escaped(row.path, false), row.answer,
-                   row.fingerprint.empty() ? "-" : row.fingerprint, same});
+  Status written = sink(row);
+  if (!written.ok() || !ArchivesAreRead()) return written;
+  written = WalkArchive(
+      path, report.notD88.archive,
+      [&](const ArchiveMember& member) {
+        if (member.kind == MemberKind::kImage || member.kind == MemberKind::kNotImage) {
+          Status read;
+          SummaryRow memberRow = RowOfImage(member.place.name, *member.report, *member.image, &read);
+          memberRow.notes = PartialWords(member, language);
+          return sink(memberRow);
+        }
+        SummaryRow memberRow;
+        memberRow.path = member.place.name;
+        memberRow.archive = member.place.archive;
+        memberRow.member = member.place.member;
+        memberRow.notCompared = NotCompared::kNotRead;
+        if (member.kind == MemberKind::kArchive) {
+          memberRow.answer = Say(language, "not D88: {format}",
+                                 {{"format", Say(language, ArchiveFormatOf(member.format).brief).c_str()}});
+        } else {
+          memberRow.answer = BriefMemberWords(member, language);
+          memberRow.notes = member.kind == MemberKind::kUnreadable
+                                ? member.failure
+                                : MemberWords(member, language);
+        }
+        Compare(&memberRow);
+        return sink(memberRow);
+      },
+      &outcome);
+  const std::string end = BriefArchiveEnd(outcome, language);
+  if (!written.ok() || end.empty()) return written;
+  // What could not be read of the archive has a line of its own, after
+  // what could.
+  SummaryRow endRow;
+  endRow.path = path;
+  endRow.answer = end;
+  endRow.notes = outcome.failure;
+  endRow.notCompared = NotCompared::kNotRead;
+  Compare(&endRow);
+  return sink(endRow);
 }
 
-Status Summary::WriteText(const TextSink& sink) const {
-  std::size_t pathWidth = 0, answerWidth = 0, fingerprintWidth = 0;
-  for (const Line& line : lines) {
-    pathWidth = std::max(pathWidth, DisplayWidth(line.path));
-    answerWidth = std::max(answerWidth, DisplayWidth(line.answer));
-    fingerprintWidth = std::max(fingerprintWidth, line.fingerprint.size());
+std::string SummaryTextLine(const SummaryRow& row, const Language& language) {
+  std::string number = std::to_string(row.number);
+  if (number.size() < kSummaryNumberWidth) {
+    number.insert(0, kSummaryNumberWidth - number.size(), ' ');
   }
-  for (const Line& line : lines) {
-    std::string text = PadTo(line.path, pathWidth) + "  " + PadTo(line.answer, answerWidth) + "  " +
-                       PadTo(line.fingerprint, fingerprintWidth);
-    if (!line.same.empty()) text += "  " + line.same;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    const Status status = sink(text + "\n");
-    if (!status.ok()) return status;
+  // The same file gives the same files: that is said once, in the place of
+  // the fingerprint that the earlier image's line gives.
+  std::string fingerprint = row.fingerprint.empty() ? "-" : row.fingerprint;
+  if (row.sameFileAs > 0) {
+    fingerprint = Say(language, "same file as {number}", {{"number", static_cast<long long>(row.sameFileAs)}});
+  } else if (row.sameFilesAs > 0) {
+    fingerprint = Say(language, "same files as {number}", {{"number", static_cast<long long>(row.sameFilesAs)}});
   }
-  return Status();
+  std::string line = number + " " + PadTo(ShownName(row.path), kSummaryNameWidth) + "  " +
+                     PadTo(row.answer, kSummaryAnswerWidth) + "  " + fingerprint;
+  std::vector<std::string> notes;
+  if (!row.notes.empty()) notes.push_back(Escaped(row.notes, false));
+  const std::string notCompared = NotComparedWords(row, language);
+  if (!notCompared.empty()) notes.push_back(notCompared);
+  for (const std::string& note : notes) line += "  " + note;
+  return line + "\n";
 }
 
 std::string SummaryJsonLine(const SummaryRow& row) {
@@ -129,22 +256,29 @@ std::string SummaryJsonLine(const SummaryRow& row) {
   const auto wordsOrNull = [](const std::string& words) {
     return words.empty() ? Json(nullptr) : Json(words);
   };
+  const auto numberOrNull = [](long number) { return number > 0 ? Json(number) : Json(nullptr); };
   Json files = Json::array();
   for (const SummaryFile& file : row.files) {
     files.push_back(Json{{"name", file.name},
                          {"outcome", OutcomeWords(file.outcome)},
                          {"sha256", wordsOrNull(file.sha256)}});
   }
-  const Json line = {{"image", row.path},
+  const Json line = {{"number", row.number},
+                     {"image", row.path},
+                     {"archive", wordsOrNull(row.archive)},
+                     {"member", wordsOrNull(row.member)},
                      {"answer", row.answer},
                      {"files_cut", row.filesCut},
+                     {"incomplete", row.incomplete},
+                     {"marked_sectors", row.markedSectors},
                      {"files", std::move(files)},
                      {"fingerprint", wordsOrNull(row.fingerprint)},
                      {"file_sha256", wordsOrNull(row.fileSha256)},
                      {"not_compared", wordsOrNull(NotComparedWords(row, Language()))},
-                     {"same_files_as", wordsOrNull(row.sameFilesAs)},
-                     {"same_file_as", wordsOrNull(row.sameFileAs)},
-                     {"error", wordsOrNull(row.error)}};
+                     {"same_files_as", numberOrNull(row.sameFilesAs)},
+                     {"same_file_as", numberOrNull(row.sameFileAs)},
+                     {"error", wordsOrNull(row.error)},
+                     {"notes", wordsOrNull(row.notes)}};
   // A path or name that is no valid UTF-8 gets U+FFFD, not an invalid line.
   return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

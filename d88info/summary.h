@@ -1,16 +1,24 @@
 // The summary of a collection of images: a line for each, in the order
-// given, that says what d88cut would make of it and gives its files'
-// fingerprint, so that a reader sees at a glance which images hold the
-// program's files whole, and which dumps give the same files or are the
-// same file.
+// given (the members of an archive after the archive), that says what
+// d88cut would make of it and gives its files' fingerprint, so that a
+// reader sees at a glance which images hold the program's files whole, and
+// which dumps give the same files or are the same file.
+//
+// Each line is written as its image is read, and what the summary keeps of
+// an image is its digests, so that its memory stays small however many
+// images it is given. An image that gives the same files as an earlier one
+// (or is the same file) names that one by its number, not its path again.
 #ifndef D88CUT_D88INFO_SUMMARY_H_
 #define D88CUT_D88INFO_SUMMARY_H_
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "d88info/archive_walk.h"
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 
@@ -33,55 +41,79 @@ enum class NotCompared : std::uint8_t {
   kTooLarge,    // larger than kWholeFileDigestLimit
   kReadFailed,  // the host failed while it was read to its end
   kNoDigest,    // the host could not make a digest
+  kNotRead,     // a member of an archive that was not read whole
 };
 
-// What the summary says of one image.
+// What the summary says of one image, or of one member of an archive.
 struct SummaryRow {
-  std::string path;                // as given
+  long number = 0;                 // in the run, from 1
+  std::string path;                // as given, or a member's name (see archive_walk.h)
+  std::string archive;             // a member's archive; empty for a file given
+  std::string member;              // a member's name in it
   std::string answer;              // what d88cut would make of it, in a few words
   int filesCut = 0;                // written, whole or incomplete
+  int incomplete = 0;              // of those, written with sectors missing
+  int markedSectors = 0;           // marked sectors the files cut hold
   std::vector<SummaryFile> files;  // in the plan's order; none when there is no plan
   std::string fingerprint;         // of the files, or empty when none is cut
   std::string fileSha256;          // of the whole file, or empty when it was not compared
   NotCompared notCompared = NotCompared::kNo;
-  std::string sameFilesAs;         // an earlier image that gives the same files
-  std::string sameFileAs;          // an earlier image that is the same file, byte for byte
+  long sameFilesAs = 0;  // the number of an earlier image that gives the same files; 0 none
+  long sameFileAs = 0;   // of an earlier image that is the same file, byte for byte; 0 none
   // Why the image could not be opened or read, whole or to its end; empty
   // when it was.
   std::string error;
+  std::string notes;  // what else is to be said of it, in words; empty when nothing
 };
 
-// The images of a run, one after the other. What it keeps of each is its
-// line of text (when asked to) and its digests, so that a run over
-// thousands of images stays small.
+// Takes each row as it is made; returns the failure of standard output,
+// if any.
+using RowSink = std::function<Status(const SummaryRow& row)>;
+
+// The images of a run, one after the other.
 class Summary {
  public:
   // A summary whose words are in language; the JSON's are English always.
   explicit Summary(const Language& words) : language(words) {}
 
   // Inspects the image at path, after those before it, reads it to its end
-  // through the same open for its SHA-256, and says what it is the same
-  // as. *status gets the failure of kOpen or kRead, if any; the row then
-  // says it in error.
-  SummaryRow Add(const std::string& path, Status* status);
-
-  // Keeps row's line for Text.
-  void Keep(const SummaryRow& row);
-
-  // Hands sink the lines kept, one at a time, their columns lined up for a
-  // terminal: the path, the answer, the fingerprint (or "-"), then what it
-  // is the same as. Returns the sink's failure, if any.
-  Status WriteText(const TextSink& sink) const;
+  // through the same open for its SHA-256, says what it is the same as,
+  // and hands its row to sink; for an archive, a row for it and then one
+  // for each member. *status gets the image's failure of kOpen or kRead, if
+  // any; its row then says it in error. Returns the sink's failure.
+  Status Add(const std::string& path, const RowSink& sink, Status* status);
 
  private:
-  struct Line {
-    std::string path, answer, fingerprint, same;
+  // The first 128 bits of a SHA-256: as far from a collision as anyone can
+  // make one, and half the memory of the whole digest.
+  using DigestKey = std::array<std::uint64_t, 2>;
+  struct DigestHash {
+    std::size_t operator()(const DigestKey& key) const noexcept;
   };
+  using FirstWith = std::unordered_map<DigestKey, std::uint32_t, DigestHash>;
+  // Numbers the row and names the earlier image it is the same as.
+  void Compare(SummaryRow* row);
+  SummaryRow RowOfImage(const std::string& path, const ImageReport& report, D88Image& image,
+                        Status* status);
+
   Language language;
-  std::vector<Line> lines;
-  std::unordered_map<std::string, std::string> byFingerprint;  // the first image with it
-  std::unordered_map<std::string, std::string> byFileSha256;
+  long rows = 0;
+  FirstWith byFingerprint;  // the number of the first image with it
+  FirstWith byFileSha256;
 };
+
+// The columns of the summary's text, in display columns: a row's number,
+// then its name, then its answer; its fingerprint follows (64). A name of
+// up to kSummaryNameWidth and every answer d88info gives fit a line of 120.
+constexpr std::size_t kSummaryNumberWidth = 3;
+constexpr std::size_t kSummaryNameWidth = 24;
+constexpr std::size_t kSummaryAnswerWidth = 24;
+
+// A row as the summary's line of text, its columns lined up by the widths
+// a terminal draws: its number, its name (escaped), its answer, its
+// fingerprint or the earlier image it is the same as ("-" for neither),
+// then any notes; with a line feed.
+std::string SummaryTextLine(const SummaryRow& row, const Language& language);
 
 // A row as one JSON document on one line.
 std::string SummaryJsonLine(const SummaryRow& row);

@@ -1,6 +1,30 @@
 #include "d88info/text.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "host/cp932.h"
+
+namespace {
+
+// A run of code points, first to last.
+struct CodeRange {
+  unsigned long first;
+  unsigned long last;
+};
+
+#include "d88info/width_table.inc"
+
+// Whether code lies in one of the sorted ranges.
+template <std::size_t N>
+bool InRanges(const CodeRange (&ranges)[N], unsigned long code) {
+  const CodeRange* after = std::upper_bound(
+      std::begin(ranges), std::end(ranges), code,
+      [](unsigned long value, const CodeRange& range) { return value < range.first; });
+  return after != std::begin(ranges) && code <= std::prev(after)->last;
+}
+
+}  // namespace
 
 Utf8Character Utf8CharacterAt(const std::string& text, std::size_t i) {
   const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -29,6 +53,15 @@ Utf8Character Utf8CharacterAt(const std::string& text, std::size_t i) {
     code = code << 6 | (at(i + k) & 0x3Fu);
   }
   return {code, length, true};
+}
+
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character character = Utf8CharacterAt(text, i);
+    if (!character.valid) return false;
+    i += character.length;
+  }
+  return true;
 }
 
 // --- Shift_JIS ----------------------------------------------------------------
@@ -76,11 +109,10 @@ std::string DecodeCp932(const std::string& bytes) {
 
 bool IsHiddenCharacter(unsigned long code) {
   return (code >= 0x80 && code <= 0x9F) ||                        // C1 controls
-         code == 0x061C || code == 0x180E ||                      // Arabic letter mark, vowel sep.
-         (code >= 0x200B && code <= 0x200F) ||                    // zero widths, direction marks
+         InRanges(kDefaultIgnorable, code) ||                     // shown as nothing
          (code >= 0x2028 && code <= 0x202E) ||                    // separators, embeddings
          (code >= 0x2060 && code <= 0x206F) ||                    // invisible operators, isolates
-         code == 0xFEFF || (code >= 0xFFF9 && code <= 0xFFFB) ||  // no-break space, annotations
+         (code >= 0xFFF9 && code <= 0xFFFB) ||                    // annotations
          (code >= 0xE0000 && code <= 0xE007F) ||                  // tags
          (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;  // noncharacters
 }
@@ -114,11 +146,10 @@ std::size_t DisplayWidth(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const Utf8Character character = Utf8CharacterAt(utf8, i);
     const unsigned long code = character.code;
-    const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
-                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
-                      (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
-                      (code >= 0xFFE0 && code <= 0xFFE6) || code >= 0x20000;
-    width += wide ? 2 : 1;
+    // A byte that is no UTF-8 is shown escaped, or as one replacement character.
+    const bool drawn = !character.valid || !InRanges(kZeroWidth, code);
+    const bool wide = character.valid && InRanges(kDoubleWidth, code);
+    width += drawn ? (wide ? 2 : 1) : 0;
     i += character.length;
   }
   return width;

@@ -19,15 +19,19 @@ struct Utf8Character {
 // The character at text[i], i below text.size().
 Utf8Character Utf8CharacterAt(const std::string& text, std::size_t i);
 
+// Whether text is valid UTF-8, whole.
+bool IsUtf8(const std::string& text);
+
 // Decodes CP932 bytes into UTF-8, with U+FFFD for each byte that starts no
 // character. The result is always valid UTF-8. D88 files written on
 // Japanese machines carry their disk names in Shift_JIS, as code page 932
 // extends it.
 std::string DecodeCp932(const std::string& bytes);
 
-// Whether a character shows as nothing on a terminal or in a browser, or
-// turns the text around it about, so that a name could pass for another;
-// or is a noncharacter, which XML refuses.
+// Whether a character shows as nothing on a terminal or in a browser (the
+// default-ignorable ones: U+00AD, U+1160, U+3164, U+FE00 to U+FE0F, ...),
+// or turns the text around it about, so that a name could pass for
+// another; or is a noncharacter, which XML refuses.
 bool IsHiddenCharacter(unsigned long code);
 
 // Text made safe to show on a terminal, as the listing shows names and
@@ -37,8 +41,10 @@ bool IsHiddenCharacter(unsigned long code);
 // it is.
 std::string Escaped(const std::string& text, bool quotes = true);
 
-// How many columns of a terminal text takes: two for each East Asian wide
-// character, one for any other.
+// How many columns of a terminal text takes, as utf8proc's table of
+// widths counts them (see width_table.inc): none for a combining mark or
+// a control, two for an East Asian wide character or an emoji, one for any
+// other; a byte that is no UTF-8 one.
 std::size_t DisplayWidth(const std::string& utf8);
 
 // A byte as two hex digits, upper case ("0A") or lower ("0a").

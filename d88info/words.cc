@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "d88info/text.h"
+#include "host/paths.h"
 
 namespace {
 
@@ -205,29 +206,26 @@ std::string OtherDiskWords(const ImageReport& report, const Language& language) 
 
 namespace {
 
-std::string ArchiveWords(ArchiveFormat format, const Language& language) {
-  switch (format) {
-    case ArchiveFormat::kNone:
-      break;
-    case ArchiveFormat::kGzip:
-      return Say(language, "it begins as a gzip file does");
-    case ArchiveFormat::kZip:
-      return Say(language, "it begins as a ZIP archive does");
-    case ArchiveFormat::k7Zip:
-      return Say(language, "it begins as a 7-Zip archive does");
-    case ArchiveFormat::kXz:
-      return Say(language, "it begins as an xz file does");
-    case ArchiveFormat::kBzip2:
-      return Say(language, "it begins as a bzip2 file does");
-    case ArchiveFormat::kRar:
-      return Say(language, "it begins as a RAR archive does");
-    case ArchiveFormat::kZstandard:
-      return Say(language, "it begins as a Zstandard file does");
-  }
-  return "";
-}
-
 }  // namespace
+
+const ArchiveFormatNames& ArchiveFormatOf(ArchiveFormat format) {
+  static const ArchiveFormatNames kNames[] = {
+      {ArchiveFormat::kNone, "", "", ""},
+      {ArchiveFormat::kGzip, N_("a gzip file"), N_("gzip file"), "gzip"},
+      {ArchiveFormat::kZip, N_("a ZIP archive"), N_("ZIP archive"), "zip"},
+      {ArchiveFormat::k7Zip, N_("a 7-Zip archive"), N_("7-Zip archive"), "7zip"},
+      {ArchiveFormat::kXz, N_("an xz file"), N_("xz file"), "xz"},
+      {ArchiveFormat::kBzip2, N_("a bzip2 file"), N_("bzip2 file"), "bzip2"},
+      {ArchiveFormat::kRar, N_("a RAR archive"), N_("RAR archive"), "rar"},
+      {ArchiveFormat::kZstandard, N_("a Zstandard file"), N_("Zstandard file"), "zstd"},
+      {ArchiveFormat::kLzh, N_("an LZH archive"), N_("LZH archive"), "lzh"},
+      {ArchiveFormat::kTar, N_("a tar archive"), N_("tar archive"), "tar"},
+  };
+  for (const ArchiveFormatNames& names : kNames) {
+    if (names.format == format) return names;
+  }
+  return kNames[0];
+}
 
 std::string NotD88Words(const ImageReport& report, const Language& language) {
   const NotD88& found = report.notD88;
@@ -237,7 +235,7 @@ std::string NotD88Words(const ImageReport& report, const Language& language) {
     case NotD88Cause::kEmptyFile:
       return Say(language, "the file is empty");
     case NotD88Cause::kArchive:
-      return ArchiveWords(found.archive, language);
+      return Say(language, ArchiveFormatOf(found.archive).words);
     case NotD88Cause::kShorterThanHeader:
       return Say(language, "the file is shorter than a disk header ({bytes} bytes)",
                  {{"bytes", d88::kDiskHeaderSize}});
@@ -251,6 +249,12 @@ std::string NotD88Words(const ImageReport& report, const Language& language) {
     case NotD88Cause::kTrackInHeader:
       return Say(language, "track {track}'s offset {offset} points into the disk header",
                  {{"track", found.track}, {"offset", static_cast<long long>(found.field)}});
+    case NotD88Cause::kLargerAndNoTrack:
+      return Say(language,
+                 "the first disk's size field is {size}, more than the file's {file} bytes, and none "
+                 "of its tracks starts within the file",
+                 {{"size", Thousands(found.field).c_str()},
+                  {"file", Thousands(report.fileSize).c_str()}});
     case NotD88Cause::kLargerAndUnordered:
       return Say(language,
                  "the first disk's size field is {size}, more than the file's {file} bytes, and its "
@@ -469,75 +473,72 @@ std::string PlanFileWords(const PlannedFileReport& file, const Language& languag
 
 namespace {
 
-// "PROG not cut: R 5 absent": a file's first unusable sector, briefly.
-std::string BriefShortfall(const PlannedFileReport& file, const Language& language) {
-  const bool absent = std::string(ShortfallKind(file.Reason())) == "absent";
-  const std::initializer_list<PhraseField> fields = {{"file", file.name.c_str()},
-                                                     {"r", file.read.missing.r}};
-  if (file.read.outcome == ReadOutcome::kIncomplete) {
-    return absent ? Say(language, "{file} incomplete: R {r} absent", fields)
-                  : Say(language, "{file} incomplete: R {r} short", fields);
-  }
-  return absent ? Say(language, "{file} not cut: R {r} absent", fields)
-                : Say(language, "{file} not cut: R {r} short", fields);
-}
-
 // What d88cut cuts nothing for, briefly.
 std::string BriefNoPlan(const ImageReport& report, const Language& language) {
-  const int media = report.answer.media;
+  const std::string media = MediaName(report.answer.media);
+  if (report.other.index >= 0) {
+    return Say(language, "{media}, but disk {index} holds {count}",
+               {{"media", media.c_str()},
+                {"index", report.other.index},
+                {"count", static_cast<long long>(report.other.files.size())}});
+  }
   switch (report.answer.kind) {
     case AnswerKind::kCuts:
       return "";
     case AnswerKind::kNoWholeDisk:
-      return Say(language, "nothing to cut: no whole disk");
+      return Say(language, "nothing to cut: no disk");
     case AnswerKind::kMediaNotCut:
-      return Say(language, "nothing to cut: the first disk is {media}",
-                 {{"media", MediaName(media).c_str()}});
     case AnswerKind::kUnknownMedia:
       break;
   }
-  return Say(language, "nothing to cut: the first disk's media byte is {media}",
-             {{"media", MediaText(media).c_str()}});
+  return Say(language, "nothing to cut: {media}", {{"media", media.c_str()}});
+}
+
+// What d88cut cuts, in parts, the most telling first.
+std::vector<std::string> BriefCutParts(const ImageReport& report, const Language& language) {
+  const Answer& answer = report.answer;
+  std::vector<std::string> parts;
+  const std::initializer_list<PhraseField> counts = {{"cut", answer.cut},
+                                                     {"count", kPlannedFileCount},
+                                                     {"incomplete", answer.incomplete}};
+  parts.push_back(answer.cut == 0 ? Say(language, "none of {count} cut", counts)
+                                  : Say(language, "{cut} of {count} cut", counts));
+  if (answer.incomplete > 0) parts.push_back(Say(language, "{incomplete} incomplete", counts));
+  long long withMarks = 0;
+  for (const PlannedFileReport& file : report.plan.files) {
+    if (file.read.outcome != ReadOutcome::kNotCut && file.read.markedCount > 0) ++withMarks;
+  }
+  if (withMarks > 0) parts.push_back(Say(language, "{count} with marks", {{"count", withMarks}}));
+  for (const PlannedFileReport& file : report.plan.files) {
+    if (answer.cut > 0 && file.read.outcome == ReadOutcome::kNotCut) {
+      parts.push_back(Say(language, "no {file}", {{"file", file.name.c_str()}}));
+    }
+  }
+  return parts;
 }
 
 }  // namespace
 
+std::string FittedParts(const std::vector<std::string>& parts, std::size_t width,
+                        const Language& language) {
+  std::string out;
+  for (const std::string& part : parts) {
+    const std::string longer =
+        out.empty() ? part : Say(language, "{first}, {then}", {{"first", out.c_str()}, {"then", part.c_str()}});
+    if (!out.empty() && DisplayWidth(longer) > width) return Say(language, "{words}…", {{"words", out.c_str()}});
+    out = longer;
+  }
+  return out;
+}
+
 std::string SummaryWords(const ImageReport& report, const Language& language) {
-  std::vector<std::string> parts;
-  const bool notD88 = report.notD88.Found();
-  if (notD88) parts.push_back(Say(language, "not a D88 image"));
-  const Answer& answer = report.answer;
-  if (!report.Cuts()) {
-    if (!notD88) parts.push_back(BriefNoPlan(report, language));
-  } else if (!notD88 || answer.cut > 0) {
-    parts.push_back(Say(language, "{cut} of {count} cut",
-                        {{"cut", answer.cut}, {"count", kPlannedFileCount}}));
-    // The first shortfalls, enough to tell one image from another in a
-    // line; the listing tells them all.
-    constexpr int kShortfallsSaid = 2;
-    int shortfalls = 0;
-    for (const PlannedFileReport& file : report.plan.files) {
-      if (file.read.outcome == ReadOutcome::kComplete) continue;
-      if (shortfalls++ < kShortfallsSaid) parts.push_back(BriefShortfall(file, language));
-    }
-    if (shortfalls > kShortfallsSaid) {
-      parts.push_back(Say(language, "{count} more not cut whole",
-                          {{"count", shortfalls - kShortfallsSaid}}));
-    }
-    if (answer.marked > 0) {
-      parts.push_back(SayCount(language, "{count} marked sector", "{count} marked sectors",
-                               answer.marked));
-    }
+  if (report.notD88.cause == NotD88Cause::kArchive) {
+    return Say(language, "not D88: {format}",
+               {{"format", Say(language, ArchiveFormatOf(report.notD88.archive).brief).c_str()}});
   }
-  if (report.other.index >= 0) {
-    parts.push_back(
-        report.other.files.size() == static_cast<std::size_t>(kPlannedFileCount)
-            ? Say(language, "disk {index} holds all six", {{"index", report.other.index}})
-            : Say(language, "disk {index} holds {count}",
-                  {{"index", report.other.index},
-                   {"count", static_cast<long long>(report.other.files.size())}}));
-  }
-  return JoinedClauses(parts, language);
+  if (report.notD88.Found()) return Say(language, "not a D88 image");
+  if (!report.Cuts()) return BriefNoPlan(report, language);
+  return FittedParts(BriefCutParts(report, language), kSummaryWordsWidth, language);
 }
 
 std::string PastEndWords(int first, int last, std::int64_t fileSize, const Language& language) {
@@ -592,4 +593,120 @@ std::string JoinedList(const std::vector<std::string>& items, const Language& la
     }
   }
   return out;
+}
+
+namespace {
+std::string MemberKindWords(const ArchiveMember& member, const Language& language);
+}  // namespace
+
+std::string PartialWords(const ArchiveMember& member, const Language& language) {
+  if (!member.partial) return "";
+  return Say(language, "read only in part, {bytes} bytes: {failure}",
+             {{"bytes", Thousands(static_cast<long long>(member.bytes)).c_str()},
+              {"failure", member.failure.c_str()}});
+}
+
+std::string MemberWords(const ArchiveMember& member, const Language& language) {
+  const std::string words = MemberKindWords(member, language);
+  const std::string partial = PartialWords(member, language);
+  if (words.empty() || partial.empty()) return words;
+  return Say(language, "{first}; {then}", {{"first", words.c_str()}, {"then", partial.c_str()}});
+}
+
+namespace {
+
+// What MemberWords says before whether the member was read whole.
+std::string MemberKindWords(const ArchiveMember& member, const Language& language) {
+  const std::string format = Say(language, ArchiveFormatOf(member.format).words);
+  const std::initializer_list<PhraseField> fields = {
+      {"format", format.c_str()},
+      {"limit", static_cast<long long>(kMemberBytesRead >> 20)},
+      {"total", static_cast<long long>(kArchiveBytesRead >> 20)},
+      {"failure", member.failure.c_str()},
+      {"unpack", member.place.unpack.c_str()}};
+  switch (member.kind) {
+    case MemberKind::kImage:
+      return "";
+    case MemberKind::kNotImage:
+      return Say(language, "not a D88 image: {why}",
+                 {{"why", member.report != nullptr ? NotD88Words(*member.report, language).c_str() : ""}});
+    case MemberKind::kArchive:
+      return Say(language, "{format}, whose members follow", fields);
+    case MemberKind::kArchiveTooDeep:
+      return Say(language, "{format} inside an archive inside an archive, not opened: unpack it first ({unpack})",
+                 fields);
+    case MemberKind::kNotFile:
+      return Say(language, "not a regular file, not read");
+    case MemberKind::kTooLarge:
+      return member.endsArchive
+                 ? Say(language, "larger than {limit} MiB, not read; nor is anything after it in its archive",
+                       fields)
+                 : Say(language, "larger than {limit} MiB, not read", fields);
+    case MemberKind::kBudgetSpent:
+      break;
+    case MemberKind::kUnreadable:
+      return Say(language, "cannot be read: {failure}", fields);
+  }
+  return Say(language,
+             "not read whole: d88info reads at most {total} MiB of an archive; nor is anything after it",
+             fields);
+}
+
+}  // namespace
+
+std::string ArchiveLeadWords(const ImageReport& report, const ArchiveOutcome& outcome,
+                             const Language& language) {
+  const std::string what = NotD88Words(report, language);
+  const std::initializer_list<PhraseField> fields = {{"what", what.c_str()},
+                                                     {"unpack", outcome.unpack.c_str()}};
+  if (outcome.end == ArchiveEnd::kNotRead) {
+    return Say(language,
+               "Not a D88 image: {what}. d88info on this system reads no archives: unpack it first, "
+               "e.g. {unpack}",
+               fields);
+  }
+  if (outcome.members == 0) return Say(language, "Not a D88 image: {what}.", fields);
+  return Say(language, "Not a D88 image: {what}, whose members follow.", fields);
+}
+
+std::string ArchiveEndWords(const std::string& path, const ArchiveOutcome& outcome,
+                            const Language& language) {
+  const std::string shown = Escaped(path, false);
+  const std::string members =
+      SayCount(language, "{count} member", "{count} members", outcome.members);
+  const std::string images = SayCount(language, "{count} of them a D88 image",
+                                      "{count} of them D88 images", outcome.images);
+  const std::initializer_list<PhraseField> fields = {
+      {"path", shown.c_str()},
+      {"members", members.c_str()},
+      {"images", images.c_str()},
+      {"failure", outcome.failure.c_str()},
+      {"limit", static_cast<long long>(kMemberBytesRead >> 20)},
+      {"total", static_cast<long long>(kArchiveBytesRead >> 20)},
+      {"most", static_cast<long long>(kMembersRead)}};
+  switch (outcome.end) {
+    case ArchiveEnd::kNotRead:
+      return "";
+    case ArchiveEnd::kWhole:
+      return Say(language, "{path}: {members}, {images}.", fields);
+    case ArchiveEnd::kNotOpened:
+      return Say(language, "{path} cannot be read as an archive: {failure}.", fields);
+    case ArchiveEnd::kBroken:
+      return Say(language, "{path} cannot be read past {members} ({images}): {failure}.", fields);
+    case ArchiveEnd::kBudgetSpent:
+      return Say(language, "{path}: {members}, {images}; not read past {total} MiB in all.", fields);
+    case ArchiveEnd::kTooLarge:
+      return Say(language,
+                 "{path}: {members}, {images}; not read past a member larger than {limit} MiB.", fields);
+    case ArchiveEnd::kTooMany:
+      break;
+  }
+  return Say(language, "{path}: {members}, {images}; not read past its first {most}.", fields);
+}
+
+std::string UnpackWords(const MemberPlace& place, const Language& language) {
+  return Say(language,
+             "d88cut reads no archives: unpack the member first ({unpack}), then run d88cut {file}",
+             {{"unpack", place.unpack.c_str()},
+              {"file", QuotedForShell(place.unpacked).c_str()}});
 }

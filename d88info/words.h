@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "d88info/archive_walk.h"
 #include "d88info/inspection.h"
 #include "tool/plan_words.h"
 
@@ -85,9 +86,48 @@ std::string DiskHoldsWords(int index, const std::vector<std::string>& files,
 // Empty when there is none to tell of.
 std::string OtherDiskWords(const ImageReport& report, const Language& language);
 
-// Why the file cannot be a D88 image ("the first disk's size field is 0"),
-// or empty when it can.
+// An archive format's names: its words in a sentence ("a ZIP archive"),
+// briefly ("ZIP archive"), and the JSON's ("zip").
+struct ArchiveFormatNames {
+  ArchiveFormat format;
+  const char* words;
+  const char* brief;
+  const char* key;
+};
+
+// The names of format (kNone's are empty).
+const ArchiveFormatNames& ArchiveFormatOf(ArchiveFormat format);
+
+// Why the file cannot be a D88 image ("the first disk's size field is 0",
+// "a ZIP archive"), or empty when it can.
 std::string NotD88Words(const ImageReport& report, const Language& language);
+
+// What a member of an archive is, when it is no D88 image, after its
+// name: "not a D88 image: the file is empty", "a ZIP archive, whose
+// members follow", "larger than 64 MiB: not read".
+std::string MemberWords(const ArchiveMember& member, const Language& language);
+
+// That a member was read only in part, the library failing inside it:
+// "read only in part, 15,000 bytes: truncated gzip input"; empty when it
+// was read whole.
+std::string PartialWords(const ArchiveMember& member, const Language& language);
+
+// What the listing says first of a file that is an archive:
+// "Not a D88 image: a ZIP archive, whose members follow", or where it
+// cannot be read, why, and how to unpack it.
+std::string ArchiveLeadWords(const ImageReport& report, const ArchiveOutcome& outcome,
+                             const Language& language);
+
+// How reading the archive ended, said of path: "dumps/games.zip: 3
+// members, 2 of them D88 images", "... cannot be read past its 2nd
+// member: ...". Empty for a build that reads no archives.
+std::string ArchiveEndWords(const std::string& path, const ArchiveOutcome& outcome,
+                            const Language& language);
+
+// How a person unpacks a member to cut its files with d88cut, which reads
+// no archive: "d88cut reads no archives: unpack the member first with
+// bsdtar -x -f dumps/games.zip disk1.d88, then run d88cut disk1.d88".
+std::string UnpackWords(const MemberPlace& place, const Language& language);
 
 // What of the file lies after its disks, when something does: "773,568
 // bytes of the file follow them; the reader indexes at most 64 disks".
@@ -119,10 +159,20 @@ std::string VerdictText(const PlannedFileReport& file, const Language& language)
 // them, joined by "; ".
 std::string PlanFileWords(const PlannedFileReport& file, const Language& language);
 
+// The summary's answers take at most this many columns of a terminal, in
+// English.
+constexpr std::size_t kSummaryWordsWidth = 24;
+
+// Parts joined as a list of a few words, "a, b, c", as many as fit width
+// columns, the first always; "a, b…" when the rest do not.
+std::string FittedParts(const std::vector<std::string>& parts, std::size_t width,
+                        const Language& language);
+
 // What d88cut would make of the image, in a few words, for a line of a
-// summary: "6 of 6 cut", "5 of 6 cut; PROG not cut: R 5 absent", "6 of 6
-// cut; 2 marked sectors", "nothing to cut: the first disk is 2HD", "not a
-// D88 image".
+// summary, within kSummaryWordsWidth columns: "6 of 6 cut", "5 of 6 cut, no
+// PROG", "6 of 6 cut, 1 incomplete", "6 of 6 cut, 2 with marks" (files
+// that hold marked sectors), "nothing to cut: 2HD", "2HD, but disk 1 holds
+// 6", "not D88: ZIP archive", "not a D88 image".
 std::string SummaryWords(const ImageReport& report, const Language& language);
 
 // Tracks first to last, present but past the end of the file:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "d88info/inspection.h"
 #include "d88info/report.h"
@@ -162,12 +163,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The summary's line, as --summary gives it among other images'.
   Summary summary{Language()};
   Status summarized;
-  const SummaryRow row = summary.Add(path, &summarized);
+  std::vector<SummaryRow> rows;
+  Require(summary
+              .Add(path,
+                   [&rows](const SummaryRow& row) {
+                     rows.push_back(row);
+                     return Status();
+                   },
+                   &summarized)
+              .ok(),
+          "the summary's rows are taken");
   Require(summarized.ok(), "a readable file is summarized");
+  Require(!rows.empty(), "every image has a line");
+  const SummaryRow& row = rows.front();
   Require(!row.answer.empty(), "every image's line says what d88cut makes of it");
   Require(row.fingerprint.empty() == (row.filesCut == 0),
           "a fingerprint exactly when files are cut");
   Require(nlohmann::json::accept(SummaryJsonLine(row)), "the summary's line is one JSON document");
+  Require(report.notD88.cause == NotD88Cause::kNone || report.answer.cut == 0,
+          "a file d88cut cuts from is never called not a D88 image");
   JsonOutline outline;
   Require(nlohmann::json::sax_parse(text, &outline), "the JSON is one valid document");
   Require(outline.disks == report.disks.size(), "the JSON lists every disk");

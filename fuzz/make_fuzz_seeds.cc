@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/damage_cases.h"
 #include "tests/support/hostile_images.h"
@@ -168,21 +169,59 @@ std::vector<Seed> MarkedSeeds() {
   return seeds;
 }
 
+// Archives of the layout's disks, as people pack them: the archive target's
+// starting points, and images inside archives for the others.
+std::vector<Seed> ArchiveSeeds() {
+  using fixture::ArchiveEntry;
+  const auto disk = [](Edition edition) { return fixture::BuildDisk(fixture::LayoutDisk(edition)); };
+  return {
+      {"archive-zip",
+       [=] {
+         return fixture::ZipArchive({{"disk.d88", disk(Edition::k2DD)},
+                                     {"readme.txt", Bytes(40, 'x')},
+                                     {"\x83\x51\x81\x5B\x83\x80.d88", disk(Edition::k2D)}});
+       }},
+      {"archive-zip-utf8", [=] { return fixture::ZipArchive({{"\xE3\x82\xB2.d88", disk(Edition::k2D), true}}); }},
+      {"archive-gzip", [=] { return fixture::GzipFile(disk(Edition::k2D), "disk.d88"); }},
+      {"archive-tar",
+       [=] { return fixture::TarArchive({{"a.d88", disk(Edition::k2DD)}, {"b.d88", Bytes(700, 0)}}); }},
+      {"archive-lzh",
+       [=] {
+         return fixture::LzhArchive({{"\x83\x51\x81\x5B\x83\x80.d88", disk(Edition::k2DD)}});
+       }},
+      {"archive-nested",
+       [=] {
+         return fixture::ZipArchive(
+             {{"inner.lzh", fixture::LzhArchive({{"disk.d88", disk(Edition::k2D)}})},
+              {"inner.tar.gz", fixture::GzipFile(fixture::TarArchive({{"t.d88", disk(Edition::k2DD)}}))}});
+       }},
+      {"archive-zip-truncated", [=] { return Truncated(fixture::ZipArchive({{"disk.d88", disk(Edition::k2DD)}}), 9000); }},
+  };
+}
+
+// Writes each seed into dir, as NAME.d88. Returns false after saying why.
+bool WriteSeeds(const std::vector<Seed>& seeds, const std::string& dir) {
+  for (const Seed& seed : seeds) {
+    const std::string path = dir + "/" + seed.name + ".d88";
+    if (!fixture::WriteFile(path, seed.build())) {
+      std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
+// make_fuzz_seeds DIR [ARCHIVE_DIR]: the disk images into DIR, and the
+// archives into ARCHIVE_DIR, where the archive target and d88info's start.
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s directory\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "Usage: %s directory [archive-directory]\n", argv[0]);
     return 1;
   }
   std::vector<Seed> seeds = Seeds();
   for (Seed& seed : MarkedSeeds()) seeds.push_back(std::move(seed));
-  for (const Seed& seed : seeds) {
-    const std::string path = std::string(argv[1]) + "/" + seed.name + ".d88";
-    if (!fixture::WriteFile(path, seed.build())) {
-      std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  if (!WriteSeeds(seeds, argv[1])) return 1;
+  return argc == 3 && !WriteSeeds(ArchiveSeeds(), argv[2]) ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/input_file.h"
+#include "host/memory_stream.h"
 
 using d88::LoadLE16;
 using d88::LoadLE32;
@@ -86,21 +87,35 @@ void D88Image::CloseFile() {
   fileSize = -1;
 }
 
-bool D88Image::Open(const char* path) {
+void D88Image::CloseAndForget() {
   // Opening another file closes the one before, so a failed Open leaves
   // nothing open.
   CloseFile();
   hostErrorCount = 0;
   hostError = 0;
   scanned = {0, 0};
+}
+
+bool D88Image::Open(const char* path) {
+  CloseAndForget();
   if (path == nullptr) {
     diskCount = 0;
     mediaType = -1;
     return true;
   }
-  file = OpenFileForReading(path, streamBuffer, sizeof streamBuffer);
-  if (file == nullptr) return false;
-  fileSize = RegularFileSize(file);
+  std::FILE* stream = OpenFileForReading(path, streamBuffer, sizeof streamBuffer);
+  return stream != nullptr && TakeStream(stream, RegularFileSize(stream));
+}
+
+bool D88Image::OpenBytes(const unsigned char* bytes, std::size_t size) {
+  CloseAndForget();
+  std::FILE* stream = OpenBytesForReading(bytes, size, streamBuffer, sizeof streamBuffer);
+  return stream != nullptr && TakeStream(stream, static_cast<std::int64_t>(size));
+}
+
+bool D88Image::TakeStream(std::FILE* stream, std::int64_t size) {
+  file = stream;
+  fileSize = size;
   // Positioned before its first read, the stream knows its offset from the
   // start, and later seeks that land inside its buffer need not read again.
   if (!SeekTo(0) || !IndexDisks()) {

@@ -91,6 +91,11 @@ class D88Image {
   // disk is found. Forgets the host errors of the file before.
   bool Open(const char* path);
 
+  // Opens bytes[0, size) in memory as Open opens a file, the bytes staying
+  // while they are open: an image unpacked from an archive. Returns false
+  // when the host makes no stream over memory (errno says why).
+  bool OpenBytes(const unsigned char* bytes, std::size_t size);
+
   // Loads the header of disk index. Returns false when no file is open
   // (nothing changes), when index is not below DiskCount(), or when the
   // header can no longer be read; the last two leave MediaType() at -1.
@@ -195,6 +200,11 @@ class D88Image {
   struct RecordScan;
 
   void CloseFile();
+  // Closes the file and forgets what was noted of it.
+  void CloseAndForget();
+  // Takes the stream just opened (or null) as the file, of size bytes (-1
+  // unknown), and indexes its disks: the rest of Open.
+  bool TakeStream(std::FILE* stream, std::int64_t size);
   // Indexes the disks of the file. Returns false, and changes nothing,
   // when the stream fails to read the first header.
   bool IndexDisks();

@@ -113,7 +113,8 @@ class D88infoCollectionTest : public ::testing::Test {
   fixture::WorkArea area;
 };
 
-// What follows the path on each line of the summary, its padding squeezed.
+// What follows the number and the path on each line of the summary, its
+// padding squeezed; the numbers count the lines from 1.
 std::vector<std::string> AfterPaths(const std::string& text,
                                     const std::vector<std::string>& paths) {
   std::vector<std::string> lines;
@@ -121,10 +122,12 @@ std::vector<std::string> AfterPaths(const std::string& text,
   std::size_t row = 0;
   for (std::string line; std::getline(in, line); ++row) {
     const std::string& path = row < paths.size() ? paths[row] : "";
-    EXPECT_EQ(line.rfind(path, 0), 0u) << line;
+    const std::string number = std::to_string(row + 1);
+    EXPECT_EQ(line.substr(0, 4), std::string(3 - number.size(), ' ') + number + " ") << line;
+    EXPECT_EQ(line.compare(4, path.size(), path), 0) << line;
     std::string rest;
     bool gap = false;
-    for (char c : line.substr(std::min(line.size(), path.size()))) {
+    for (char c : line.substr(std::min(line.size(), 4 + path.size()))) {
       if (c == ' ') {
         gap = true;
         continue;
@@ -151,23 +154,20 @@ TEST_F(D88infoCollectionTest, TheSummaryGivesALineAnImageAndTellsTheSameDumps) {
         {"absent.d88", nullptr},
         {"second-dump.d88", AnotherDump},
         {"copy.d88", Complete}},
-       {"6 of 6 cut " + fp,
-        "5 of 6 cut; PROG not cut: R 5 absent " + FingerprintOfCut(area.PutImage(Damaged())),
-        "6 of 6 cut; 2 marked sectors " + fp + " same files as ../in/complete.d88",
-        "nothing to cut: the first disk is 2HD -", "not a D88 image -",
-        "cannot open: No such file or directory -",
-        "6 of 6 cut " + fp + " same files as ../in/complete.d88",
-        "6 of 6 cut " + fp + " same file as ../in/complete.d88"}},
+       {"6 of 6 cut " + fp, "5 of 6 cut, no PROG " + FingerprintOfCut(area.PutImage(Damaged())),
+        "6 of 6 cut, 2 with marks same files as 1", "nothing to cut: 2HD -", "not a D88 image -",
+        "cannot open - No such file or directory", "6 of 6 cut same files as 1",
+        "6 of 6 cut same file as 1"}},
       {"the same file named twice",
        {{"disk.d88", Complete}, {"disk.d88", Complete}},
-       {"6 of 6 cut " + fp, "6 of 6 cut " + fp + " same file as ../in/disk.d88"}},
+       {"6 of 6 cut " + fp, "6 of 6 cut same file as 1"}},
       {"a first disk that holds nothing, and the disk that does",
        {{"two.d88",
          [] {
            return fixture::BuildImage(
                {fixture::EmptyDisk(0x20), fixture::LayoutDisk(Edition::k2DD)});
          }}},
-       {"nothing to cut: the first disk is 2HD; disk 1 holds all six -"}},
+       {"2HD, but disk 1 holds 6 -"}},
   };
   for (const CollectionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,20 +182,17 @@ TEST_F(D88infoCollectionTest, TheSummaryGivesALineAnImageAndTellsTheSameDumps) {
                                     "directory\n"
                                   : "");
     EXPECT_EQ(AfterPaths(run.out, paths), c.lines);
-    // The columns line up: every line's answer starts at one column, and
-    // every fingerprint at another.
+    // The columns line up: every line's name starts at one column, its
+    // answer at another, and its fingerprint (or what stands in its place)
+    // at a third, for names of up to 24 columns; and the lines fit 120.
     std::istringstream in(run.out);
-    std::vector<std::size_t> answers, fingerprints;
     for (std::string line; std::getline(in, line);) {
-      answers.push_back(line.find_first_not_of(' ', line.find("  ")));
-      const std::size_t at = line.find(fp) != std::string::npos ? line.find(fp) : line.find(" -");
-      if (at != std::string::npos) fingerprints.push_back(at + (line[at] == ' ' ? 1 : 0));
-    }
-    EXPECT_EQ(std::count(answers.begin(), answers.end(), answers.front()),
-              static_cast<long>(answers.size()));
-    if (!fingerprints.empty()) {
-      EXPECT_EQ(std::count(fingerprints.begin(), fingerprints.end(), fingerprints.front()),
-                static_cast<long>(fingerprints.size()));
+      EXPECT_LE(line.size(), 120u) << line;
+      EXPECT_NE(line[2], ' ');
+      EXPECT_EQ(line[4 + 24 + 1], ' ') << line;
+      EXPECT_NE(line[4 + 24 + 2], ' ') << line;
+      EXPECT_EQ(line[4 + 24 + 2 + 24 + 1], ' ') << line;
+      EXPECT_NE(line[4 + 24 + 2 + 24 + 2], ' ') << line;
     }
 
     // As JSON Lines: the same, a document a line.
@@ -211,12 +208,16 @@ TEST_F(D88infoCollectionTest, TheSummaryGivesALineAnImageAndTellsTheSameDumps) {
       EXPECT_EQ(document["image"], paths[row]);
       const std::string fingerprint =
           document["fingerprint"].is_null() ? "-" : document["fingerprint"].get<std::string>();
+      EXPECT_EQ(document["number"], row + 1);
       std::string said = document["answer"].get<std::string>() + " " + fingerprint;
       if (!document["same_file_as"].is_null()) {
-        said += " same file as " + document["same_file_as"].get<std::string>();
+        said = document["answer"].get<std::string>() + " same file as " +
+               std::to_string(document["same_file_as"].get<int>());
       } else if (!document["same_files_as"].is_null()) {
-        said += " same files as " + document["same_files_as"].get<std::string>();
+        said = document["answer"].get<std::string>() + " same files as " +
+               std::to_string(document["same_files_as"].get<int>());
       }
+      if (!document["notes"].is_null()) said += " " + document["notes"].get<std::string>();
       EXPECT_EQ(said, c.lines[row]);
     }
     EXPECT_EQ(row, paths.size());
@@ -341,6 +342,67 @@ TEST_F(D88infoCollectionTest, AnImageNotReadToItsEndIsComparedWithNoneAndSaysWhy
   const fixture::ToolRun text = Info(command);
   EXPECT_NE(text.out.find("not compared byte for byte: larger than 64 MiB"), std::string::npos)
       << text.out;
+}
+
+}  // namespace
+
+namespace {
+
+// How many columns a terminal gives the characters these names hold:
+// none to a combining accent, two to an emoji or a CJK character.
+std::size_t Columns(const std::string& utf8) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    columns += (code >= 0x300 && code <= 0x36F) ? 0 : (code >= 0x3000 || code >= 0x1F300) ? 2 : 1;
+    i += length;
+  }
+  return columns;
+}
+
+TEST_F(D88infoCollectionTest, TheSummarysColumnsLineUpAsATerminalDrawsThemAndHideNoName) {
+  if (fixture::ToolIsWindowsBuild()) GTEST_SKIP() << "names of any bytes are POSIX's";
+  std::string accents = "e";
+  for (int i = 0; i < 10; ++i) accents += "\xCC\x81";  // U+0301, ten times
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;  // how the summary shows it
+  } cases[] = {
+      {"ten combining accents", accents + ".d88", accents + ".d88"},
+      {"an emoji", "\xF0\x9F\x98\x80.d88", "\xF0\x9F\x98\x80.d88"},
+      {"wide characters", "\xE6\x97\xA5\xE6\x9C\xAC.d88", "\xE6\x97\xA5\xE6\x9C\xAC.d88"},
+      {"a soft hyphen, shown as nothing, is escaped", "a\xC2\xAD" "b.d88", "a\\xC2\\xAD" "b.d88"},
+      {"a variation selector likewise", "c\xEF\xB8\x8F.d88", "c\\xEF\\xB8\\x8F.d88"},
+      {"a Hangul filler likewise", "d\xE3\x85\xA4.d88", "d\\xE3\\x85\\xA4.d88"},
+      {"trailing spaces are kept, and shown", "t  ", "t\\x20\\x20"},
+      {"the same bytes under a name without them", "t", "t"},
+  };
+  std::vector<std::string> command = {"--summary"};
+  for (const auto& c : cases) command.push_back(area.PutImage(Complete(), c.name));
+  const fixture::ToolRun run = Info(command);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream in(run.out);
+  std::size_t row = 0;
+  for (std::string line; std::getline(in, line); ++row) {
+    ASSERT_LT(row, std::size(cases));
+    SCOPED_TRACE(cases[row].what);
+    EXPECT_EQ(line.compare(4, 6 + cases[row].shown.size(), "../in/" + cases[row].shown), 0) << line;
+    const std::size_t answer = line.find("6 of 6 cut");
+    ASSERT_NE(answer, std::string::npos) << line;
+    EXPECT_EQ(Columns(line.substr(0, answer)), 4u + 24 + 2) << line;
+    const std::size_t after = line.find_first_not_of(' ', answer + 10);
+    EXPECT_EQ(Columns(line.substr(0, after)), 4u + 24 + 2 + 24 + 2) << line;
+    if (row > 0) {
+      EXPECT_EQ(line.substr(after), "same file as 1") << "named by its number, not its path";
+    }
+  }
+  EXPECT_EQ(row, std::size(cases));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/argument_cases.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/damage_cases.h"
@@ -621,11 +622,13 @@ TEST_F(D88infoTest, AFileThatCannotBeAD88ImageIsSaidFirstAndWhy) {
       {"an empty file", [] { return Bytes(); }, "the file is empty"},
       {"less than a header", [] { return Bytes(100, 0x41); },
        "the file is shorter than a disk header (688 bytes)"},
-      {"a gzip file", [] { return HeaderLike(4000, "\x1F\x8B\x08", 4000, 688); },
-       "it begins as a gzip file does"},
-      {"a ZIP archive",
-       [] { return HeaderLike(4000, std::string("PK\x03\x04\x14\x00", 6), 4000, 688); },
-       "it begins as a ZIP archive does"},
+      {"a gzip file", [] { return fixture::GzipFile(fixture::Pattern(7, 4000), "disk.d88"); },
+       "a gzip file"},
+      {"a ZIP archive", [] { return fixture::ZipArchive({{"disk.d88", fixture::Pattern(7, 4000)}}); },
+       "a ZIP archive"},
+      {"an LZH archive, its method at offset 2, its name making 0x1C a size past the file",
+       [] { return fixture::LzhArchive({{"abcdef~~~~.d88", fixture::Pattern(7, 4000)}}); },
+       "an LZH archive"},
       {"a size smaller than the header itself", [] { return HeaderLike(4000, "X", 300, 0); },
        "the first disk's size field is 300, less than its own 688-byte header"},
       {"a track that starts inside the header", [] { return HeaderLike(4000, "X", 4000, 100); },
@@ -737,7 +740,7 @@ TEST_F(D88infoTest, TheHeaderTheDisksAndWhatTheyLeaveAreAllTold) {
   const json two =
       JsonOf(fixture::BuildImage({EmptyDisk(0x20), fixture::LayoutDisk(Edition::k2DD)}));
   ASSERT_FALSE(two.is_discarded());
-  EXPECT_EQ(two["format_version"], 2);
+  EXPECT_EQ(two["format_version"], 3);
   EXPECT_TRUE(two["plan"].is_null());
   EXPECT_EQ(two["no_plan_reason"], "the first disk is 2HD (media 0x20)");
   EXPECT_EQ(two["answer"],
@@ -939,7 +942,7 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
       {"two images, the second not there: the first reported, the second said in its place",
        {"--json", "../in/disk.d88", "x"},
        1,
-       "{\"format_version\":2,\"image\":\"../in/disk.d88\",",
+       "{\"format_version\":3,\"image\":\"../in/disk.d88\",",
        "d88info: cannot open x: No such file or directory\n"},
       {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
       {"--help with an image", {"--help", "../in/disk.d88"}, 1, "",
@@ -971,7 +974,7 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
       {"an image as JSON",
        {"--json", "../in/disk.d88"},
        0,
-       "{\n  \"format_version\": 2,\n  \"image\": \"../in/disk.d88\"",
+       "{\n  \"format_version\": 3,\n  \"image\": \"../in/disk.d88\"",
        ""},
       {"an image as SVG",
        {"--svg", "../in/disk.d88"},
@@ -1023,7 +1026,7 @@ TEST_F(D88infoTest, AnImageWhoseNameStartsWithADashIsNamedAfterDoubleDash) {
       {"the JSON",
        {"--json", "--", "-disk.d88"},
        0,
-       "{\n  \"format_version\": 2,\n  \"image\": \"-disk.d88\"",
+       "{\n  \"format_version\": 3,\n  \"image\": \"-disk.d88\"",
        ""},
   };
   for (const fixture::ArgumentsCase& c : cases) {

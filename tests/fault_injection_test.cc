@@ -387,7 +387,7 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
     const char* start;   // how the report begins, or null when nothing is written
   } reports[] = {
       {"", "Image ../in/disk.d88: "},
-      {"--json", "{\n  \"format_version\": 2,\n  \"image\""},
+      {"--json", "{\n  \"format_version\": 3,\n  \"image\""},
       {"--svg", nullptr},
   };
   for (const auto& report : reports) {
