@@ -25,12 +25,9 @@ class StopRequestsHeld {
   StopRequestsHeld& operator=(const StopRequestsHeld&) = delete;
 };
 
-// The longest temporary file name that can be recorded.
-constexpr int kMaxTemporaryName = 63;
-
-// Records name, at most kMaxTemporaryName characters, as the temporary file
-// that a stop request removes. Returns false, recording nothing, when it is
-// longer.
+// Records name, of any length, as the temporary file that a stop request
+// removes; called while stop requests are held back. Returns false,
+// recording nothing, when there is no memory to hold a copy of the name.
 bool RecordTemporaryFile(const char* name);
 
 // Forgets the recorded temporary file: it was renamed into place or removed.
