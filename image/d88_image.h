@@ -40,6 +40,15 @@ struct SectorRecord {
   std::uint16_t size;    // the header's size of the data that follows
 };
 
+// A record of a track with its data, as ReadTrackData reads it.
+struct RecordData {
+  SectorRecord record;
+  std::uint8_t reserved[d88::kSectorReservedLength];  // its header's reserved bytes
+  std::int32_t at;      // where its data starts in the destination
+  std::int32_t copied;  // the bytes of its data the file holds: its size, or fewer when the
+                        // file ends inside it
+};
+
 // A sector that a run found, with what its header gives for what the
 // controller saw when the disk was imaged, and how much of it was copied.
 struct RunSector {
@@ -170,6 +179,20 @@ class D88Image {
   // Returns the records stored.
   int FindRecordsWithId(int track, int c, int h, int r, SectorRecord* destination, int capacity);
 
+  // Lists a track's records in record order, as ReadTrackRecords does
+  // (capacity, budget, *end), each with the data it holds in the file
+  // copied into data, back to back, in the same read: a record whose data
+  // would pass dataCapacity is not stored, and ends the scan as kFull. No
+  // data is passed by a seek, so budget's longRecords is not drawn on.
+  // Returns the records stored.
+  int ReadTrackData(int track, RecordData* destination, int capacity, unsigned char* data,
+                    std::int64_t dataCapacity, ScanEnd* end, ScanCost* budget = nullptr);
+
+  // Copies the kDiskHeaderSize bytes of indexed disk index's header, as the
+  // file holds them, into destination. Returns false when there is no such
+  // disk or its header can no longer be read.
+  bool ReadDiskHeader(int index, unsigned char* destination);
+
   // What track scans have cost since the last Open: the headers read, and
   // the long records passed.
   ScanCost Scanned() const { return scanned; }
@@ -209,6 +232,8 @@ class D88Image {
   static bool IsLastByCount(const RecordScan& scan);
   static SectorRecord RecordOf(const RecordScan& scan);
   int ReadRecordData(RecordScan* scan, unsigned char* destination, int count);
+  int TakeRecordData(RecordScan* scan, unsigned char* destination, int count);
+  bool HeaderAfterData(RecordScan* scan);
   void NoteRunSector(const SectorAddress& at, const SectorRecord& found, int copied);
   int FindAndCopy(int track, int c, int h, int r, int n, unsigned char* destination, int maximum,
                   SectorRecord* found);
