@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;  // keys in the order the format names them
 constexpr int kFormatVersion = 1;
 constexpr int kIndent = 2;
 
-const char* const kChoiceNames[] = {"alike",          "clean_where_held", "most_dumps",
+const char* const kChoiceNames[] = {"alike",          "clean_where_held", "held_by_most",
                                     "tie_earliest",   "longest_damaged",  "byte_majority"};
 const char* const kFileStateNames[] = {"whole", "marked", "incomplete", "not_cut", "unreadable"};
 

@@ -1,5 +1,6 @@
 #include "d88merge/merge_words.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct Phrases {
   const char* oneTrack;
   const char* someTracks;
   const char* quietTracks;
+  const char* quietTracksSome;
+  const char* sectorsOne;
+  const char* sectorsMany;
+  const char* tracksOne;
+  const char* tracksMany;
   const char* track;
   const char* trackNotIn;
   const char* trackOrder;
@@ -40,6 +46,7 @@ struct Phrases {
   const char* unlisted;
   const char* forced;
   const char* unusableNone;
+  const char* unusableHeadOne;
   const char* unusableHead;
   const char* unusableLine;
   const char* unusableUnlisted;
@@ -70,12 +77,17 @@ struct Phrases {
 constexpr Phrases kEnglish = {
     "Merged {1} dumps into {2}.",
     "  dump {1}: {2}",
-    "Disk {1} \"{2}\" ({3}), its header from dump {4}: {5} tracks, {6} sectors",
-    "; not in {1}, which hold fewer disks",
+    "Disk {1} \"{2}\" ({3}), its header from dump {4}: {5}, {6}",
+    "; not in {1} (fewer disks)",
     "track {1}",
     "tracks {1}",
     "  {1}: every sector alike in every dump",
-    "  track {1}: {2} sectors, {3} of them alike",
+    "  {1}: every sector alike in {2}; not in {3}",
+    "1 sector",
+    "{1} sectors",
+    "1 track",
+    "{1} tracks",
+    "  track {1}: {2}, {3} alike",
     "; not in {1}",
     "; in the record order of dump {1}",
     "; not read past {1} records or {2} bytes of data in {3}",
@@ -98,6 +110,7 @@ constexpr Phrases kEnglish = {
     "Dump {1} shares {2} of {3} sector IDs with dump 1: probably another disk, merged as --force "
     "asks.",
     "Every sector is whole and clean in the merge.",
+    "Still unusable: 1 sector",
     "Still unusable: {1} sectors",
     "  track {1}, C {2}, H {3}, R {4}, N {5}: {6}",
     "  and those among the {1} sectors not listed",
@@ -266,18 +279,35 @@ std::string Why(const SectorDecision& d, DumpSet trackHeld, int count) {
   return out;
 }
 
-bool IsQuiet(const TrackOutcome& track, DumpSet diskHeld) {
+std::string CountWords(long long count, const char* one, const char* many) {
+  return count == 1 ? std::string(one) : Fill(many, {Number(count)});
+}
+
+// The earliest dump of a set.
+int FirstOf(DumpSet dumps) {
+  int dump = 0;
+  while (dump < kMostDumpsMerged && (dumps & DumpBit(dump)) == 0) ++dump;
+  return dump;
+}
+
+// A track where nothing needed a choice, whose records follow the first
+// dump that holds it: said with the others of its kind.
+bool IsQuiet(const TrackOutcome& track) {
   return track.decided == 0 && track.cut.byShare == 0 && track.cut.byTrackBound == 0 &&
-         track.duplicates == 0 && !track.leftOut && track.held == diskHeld &&
-         track.orderFrom == 0;
+         track.duplicates == 0 && !track.leftOut && track.held != 0 &&
+         track.orderFrom == FirstOf(track.held);
 }
 
 std::string TrackLine(const TrackOutcome& track, DumpSet diskHeld, int count) {
-  std::string line = Fill(words.track, {std::to_string(track.track), Number(track.records),
-                                        Number(track.alike)});
+  std::string line =
+      Fill(words.track, {std::to_string(track.track),
+                         CountWords(track.records, words.sectorsOne, words.sectorsMany),
+                         Number(track.alike)});
   const DumpSet notIn = diskHeld & ~track.held & ~track.cut.byShare;
   if (notIn != 0) line += Fill(words.trackNotIn, {DumpListWords(notIn, count)});
-  if (track.orderFrom != 0) line += Fill(words.trackOrder, {DumpNumber(track.orderFrom)});
+  if (track.held != 0 && track.orderFrom != FirstOf(track.held)) {
+    line += Fill(words.trackOrder, {DumpNumber(track.orderFrom)});
+  }
   if (track.cut.byTrackBound != 0) {
     line += Fill(words.trackBound, {Number(kRecordsMergedPerTrack), Number(kTrackDataMerged),
                                     DumpListWords(track.cut.byTrackBound, count)});
@@ -299,11 +329,30 @@ std::string SectorLine(const SectorDecision& d, DumpSet trackHeld, int count) {
          "\n";
 }
 
-void PutQuietTracks(std::vector<int>* quiet, std::string* out) {
-  if (quiet->empty()) return;
-  const char* phrase = quiet->size() == 1 ? words.oneTrack : words.someTracks;
-  *out += Fill(words.quietTracks, {Fill(phrase, {RunsOf(*quiet)})}) + "\n";
-  quiet->clear();
+// The quiet tracks of a disk, in runs, a line for each set of dumps that
+// holds them.
+void PutQuietTracks(const DiskOutcome& disk, int count, std::string* out) {
+  std::vector<DumpSet> sets;
+  for (const TrackOutcome& track : disk.tracks) {
+    if (IsQuiet(track) && std::find(sets.begin(), sets.end(), track.held) == sets.end()) {
+      sets.push_back(track.held);
+    }
+  }
+  for (DumpSet held : sets) {
+    std::vector<int> tracks;
+    for (const TrackOutcome& track : disk.tracks) {
+      if (IsQuiet(track) && track.held == held) tracks.push_back(track.track);
+    }
+    const std::string runs = Fill(tracks.size() == 1 ? words.oneTrack : words.someTracks,
+                                  {RunsOf(tracks)});
+    if (held == disk.held) {
+      *out += Fill(words.quietTracks, {runs}) + "\n";
+    } else {
+      *out += Fill(words.quietTracksSome, {runs, DumpListWords(held, count),
+                                           DumpListWords(disk.held & ~held, count)}) +
+              "\n";
+    }
+  }
 }
 
 void PutDisk(const DiskOutcome& disk, int count, std::string* out) {
@@ -314,26 +363,22 @@ void PutDisk(const DiskOutcome& disk, int count, std::string* out) {
     sectors += track.records;
     ++tracks;
   }
-  std::string line = Fill(words.disk, {std::to_string(disk.index), Escaped(disk.name),
-                                       MediaName(disk.media), DumpNumber(disk.headerFrom),
-                                       Number(tracks), Number(sectors)});
+  std::string line =
+      Fill(words.disk, {std::to_string(disk.index), Escaped(disk.name), MediaName(disk.media),
+                        DumpNumber(disk.headerFrom),
+                        CountWords(tracks, words.tracksOne, words.tracksMany),
+                        CountWords(sectors, words.sectorsOne, words.sectorsMany)});
   const DumpSet all = count >= kMostDumpsMerged ? ~DumpSet{0} : DumpBit(count) - 1;
   if ((disk.held & all) != all) line += Fill(words.diskNotIn, {DumpListWords(all & ~disk.held, count)});
   *out += line + "\n";
-  // Tracks where nothing needed a choice are said together, in runs.
-  std::vector<int> quiet;
+  PutQuietTracks(disk, count, out);
   for (const TrackOutcome& track : disk.tracks) {
-    if (IsQuiet(track, disk.held)) {
-      quiet.push_back(track.track);
-      continue;
-    }
-    PutQuietTracks(&quiet, out);
+    if (IsQuiet(track)) continue;
     *out += TrackLine(track, disk.held, count);
     for (const SectorDecision& d : track.listed) *out += SectorLine(d, track.held, count);
     const int unlisted = track.decided - static_cast<int>(track.listed.size());
     if (unlisted > 0) *out += Fill(words.unlisted, {Number(unlisted)}) + "\n";
   }
-  PutQuietTracks(&quiet, out);
 }
 
 // What keeps a sector unusable: the states of every dump that holds the track.
@@ -356,7 +401,8 @@ void PutUnusable(const MergeReport& report, int count, std::string* out) {
     *out += std::string(words.unusableNone) + "\n";
     return;
   }
-  *out += Fill(words.unusableHead, {Number(unusable)}) + "\n";
+  *out += Fill(unusable == 1 ? words.unusableHeadOne : words.unusableHead, {Number(unusable)}) +
+          "\n";
   for (const DiskOutcome& disk : report.disks) {
     for (const TrackOutcome& track : disk.tracks) {
       for (const SectorDecision& d : track.listed) {
