@@ -41,13 +41,18 @@ bool Refuse(Refusal refusal, int dump, MergeReport* report) {
 
 // The output never replaces a dump: compared by what the host says the
 // files are, so that a link or another spelling of the path is caught too.
+// A dump that is not there fails as it opens; one the host cannot say
+// anything of, while the output is there, might be the output.
 bool OutputIsADump(const std::vector<std::string>& paths, const std::string& out,
                    MergeReport* report) {
   const FileIdentity output = IdentityOf(out.c_str());
-  if (!output.known) return false;
+  if (output.absent) return false;
+  if (!output.known) return Refuse(Refusal::kCannotTell, -1, report);
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (SameFile(output, IdentityOf(paths[i].c_str()))) {
-      return Refuse(Refusal::kOutIsADump, static_cast<int>(i), report);
+    const FileIdentity dump = IdentityOf(paths[i].c_str());
+    if (SameFile(output, dump)) return Refuse(Refusal::kOutIsADump, static_cast<int>(i), report);
+    if (!dump.known && !dump.absent) {
+      return Refuse(Refusal::kCannotTell, static_cast<int>(i), report);
     }
   }
   return false;

@@ -145,6 +145,7 @@ enum class Refusal : std::uint8_t {
   kNone,
   kDumpCount,     // fewer than two dumps, or more than kMostDumpsMerged
   kOutIsADump,    // the output is one of the dumps (dump)
+  kCannotTell,    // the host cannot tell whether the output is one of the dumps (dump, or -1)
   kNoDisk,        // dump holds no whole disk
   kMediaDiffers,  // disk of dump has media, not the firstMedia of the first dump holding it
   kAnotherDisk,   // dump shares few sector IDs with the first (see IdAgreement)

@@ -65,6 +65,7 @@ struct Phrases {
   const char* refusedCount;
   const char* refusedOut;
   const char* refusedNoDisk;
+  const char* refusedCannotTell;
   const char* refusedMedia;
   const char* refusedAnother;
   const char* cannotOpen;
@@ -129,6 +130,7 @@ constexpr Phrases kEnglish = {
     "d88merge takes 2 to {1} dumps",
     "the output {1} is the dump {2}: it would be replaced",
     "{1} holds no whole disk",
+    "cannot tell whether the output {1} is one of the dumps: the system says nothing of {2}",
     "{1} is refused: its disk {2} is {3}, that of {4} is {5}",
     "{1} is probably another disk: it shares {2} of {3} sector IDs with {4} on the tracks both "
     "hold; --force merges it all the same",
@@ -499,6 +501,9 @@ std::string RefusalWords(const MergeReport& report) {
       return Fill(words.refusedCount, {std::to_string(kMostDumpsMerged)});
     case Refusal::kOutIsADump:
       return Fill(words.refusedOut, {PathWords(report.out), path(report.dump)});
+    case Refusal::kCannotTell:
+      return Fill(words.refusedCannotTell,
+                  {PathWords(report.out), report.dump < 0 ? PathWords(report.out) : path(report.dump)});
     case Refusal::kNoDisk:
       return Fill(words.refusedNoDisk, {path(report.dump)});
     case Refusal::kMediaDiffers: {

@@ -9,13 +9,14 @@
 #include <cstdint>
 
 struct FileIdentity {
-  bool known = false;  // false when no file is there, or the host cannot tell
+  bool known = false;   // false when no file is there, or the host cannot tell
+  bool absent = false;  // not known because nothing is there
   std::uint64_t volume = 0;
   std::uint64_t file = 0;
 };
 
 // The identity of the file at path (UTF-8), links followed; not known when
-// nothing is there or the host cannot say.
+// nothing is there (absent) or the host cannot say.
 FileIdentity IdentityOf(const char* path);
 
 // Whether a and b are both known and name one file.
