@@ -71,6 +71,7 @@ Status OpenDumps(const std::vector<std::string>& paths, Dumps* dumps, MergeRepor
       return ErrnoFailure(Failed::kOpen, errno);
     }
     dump.share = {share, 0};
+    dump.track.Reserve(dump.image->FileSize());
     report->diskCounts.push_back(dump.image->DiskCount());
     if (dump.image->DiskCount() == 0) {
       (void)Refuse(Refusal::kNoDisk, at, report);
@@ -199,8 +200,8 @@ bool ReadTrack(Dump& dump, int t) {
   D88Image& image = *dump.image;
   if (image.TrackStart(t) < 0) return true;
   const int errorsBefore = image.HostErrorCount();
-  copy.count = image.ReadTrackData(t, copy.records.get(), kRecordsMergedPerTrack, copy.data.get(),
-                                   kTrackDataMerged, &copy.end, &dump.share);
+  copy.count = image.ReadTrackData(t, copy.records.get(), copy.recordRoom, copy.data.get(),
+                                   copy.dataRoom, &copy.end, &dump.share);
   copy.held = copy.count > 0;
   return !FailedSince(image, errorsBefore);
 }

@@ -178,6 +178,35 @@ struct Entry {
 
 }  // namespace
 
+struct MergedTrack::Scratch {
+  std::unordered_map<std::uint32_t, int> slotOf;
+  std::vector<int> lastDump;  // of each slot: the dump that last held it, to find duplicates
+  std::vector<Entry> entries;
+  std::vector<int> held;  // of each dump: the IDs it holds
+  std::vector<Entry> bySlot;
+  std::vector<OutRecord> ofSlot;
+  std::vector<std::int64_t> votedAt;
+  std::vector<Copy> group;
+  std::vector<bool> placed;
+};
+
+MergedTrack::MergedTrack() : scratch(std::make_unique<Scratch>()) {}
+
+MergedTrack::~MergedTrack() = default;
+
+void TrackCopy::Reserve(std::int64_t fileSize) {
+  // A scan reads a track's records one after the other in the file: they
+  // hold no more headers and data than the file does, and the last may say
+  // it holds more than the file has, up to the largest size field.
+  constexpr std::int64_t kLargestSizeField = 0xFFFF;
+  const std::int64_t known = fileSize >= 0 ? fileSize : kTrackDataMerged;
+  recordRoom = static_cast<int>(
+      std::min<std::int64_t>(kRecordsMergedPerTrack, known / d88::kSectorHeaderSize + 1));
+  dataRoom = std::min(kTrackDataMerged, known + kLargestSizeField);
+  records.reset(new RecordData[static_cast<std::size_t>(recordRoom)]);
+  data.reset(new unsigned char[static_cast<std::size_t>(dataRoom) + 1]);
+}
+
 void MergeTrack(const std::vector<const TrackCopy*>& copies, const MergeOptions& options, int listRoom,
                 MergedTrack* merged, TrackOutcome* outcome) {
   merged->records.clear();
@@ -188,10 +217,15 @@ void MergeTrack(const std::vector<const TrackCopy*>& copies, const MergeOptions&
   outcome->decided = 0;
   outcome->listed.clear();
 
-  std::unordered_map<std::uint32_t, int> slotOf;
-  std::vector<int> lastDump;  // of each slot: the dump that last held it, to find duplicates
-  std::vector<Entry> entries;
-  std::vector<int> held(copies.size(), 0);
+  MergedTrack::Scratch& work = *merged->scratch;
+  std::unordered_map<std::uint32_t, int>& slotOf = work.slotOf;
+  std::vector<int>& lastDump = work.lastDump;
+  std::vector<Entry>& entries = work.entries;
+  std::vector<int>& held = work.held;
+  slotOf.clear();
+  lastDump.clear();
+  entries.clear();
+  held.assign(copies.size(), 0);
   for (int dump = 0; dump < static_cast<int>(copies.size()); ++dump) {
     const TrackCopy& copy = *copies[static_cast<std::size_t>(dump)];
     if (!copy.held) continue;
@@ -215,13 +249,16 @@ void MergeTrack(const std::vector<const TrackCopy*>& copies, const MergeOptions&
 
   // Entries stand dump by dump; sorted stably by slot, each ID's copies
   // stand together in command-line order.
-  std::vector<Entry> bySlot = entries;
+  std::vector<Entry>& bySlot = work.bySlot;
+  bySlot = entries;
   std::stable_sort(bySlot.begin(), bySlot.end(),
                    [](const Entry& a, const Entry& b) { return a.slot < b.slot; });
   const std::size_t slots = lastDump.size();
-  std::vector<OutRecord> ofSlot(slots);
-  std::vector<std::int64_t> votedAt(slots, -1);
-  std::vector<Copy> group;
+  std::vector<OutRecord>& ofSlot = work.ofSlot;
+  std::vector<std::int64_t>& votedAt = work.votedAt;
+  std::vector<Copy>& group = work.group;
+  ofSlot.assign(slots, OutRecord{});
+  votedAt.assign(slots, -1);
   for (std::size_t at = 0; at < bySlot.size();) {
     const int slot = bySlot[at].slot;
     group.clear();
@@ -250,7 +287,8 @@ void MergeTrack(const std::vector<const TrackCopy*>& copies, const MergeOptions&
 
   // The order dump's records first, in its order; then the IDs it lacks,
   // in the order they were first met.
-  std::vector<bool> placed(slots, false);
+  std::vector<bool>& placed = work.placed;
+  placed.assign(slots, false);
   for (const Entry& entry : entries) {
     if (entry.dump != outcome->orderFrom) continue;
     merged->records.push_back(ofSlot[static_cast<std::size_t>(entry.slot)]);

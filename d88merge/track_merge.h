@@ -14,26 +14,36 @@
 
 // One dump's copy of a track, read once and kept until the track is merged.
 // Its room is left uninitialised, so that only what a track fills of it
-// takes memory.
+// takes memory, and is no larger than the dump's file could fill.
 struct TrackCopy {
-  TrackCopy()
-      : records(new RecordData[kRecordsMergedPerTrack]),
-        data(new unsigned char[static_cast<std::size_t>(kTrackDataMerged)]) {}
+  // Makes room for what a track of a file of fileSize bytes (-1 when the
+  // host cannot tell) can hold, within the bounds of a merge.
+  void Reserve(std::int64_t fileSize);
 
   const RecordData& Record(int i) const { return records[static_cast<std::size_t>(i)]; }
 
   bool held = false;  // the dump's disk holds the track, with at least one record read
   int count = 0;      // records read
   ScanEnd end = ScanEnd::kAbsent;
-  std::unique_ptr<RecordData[]> records;  // room for kRecordsMergedPerTrack
-  std::unique_ptr<unsigned char[]> data;  // room for kTrackDataMerged bytes
+  int recordRoom = 0;
+  std::int64_t dataRoom = 0;
+  std::unique_ptr<RecordData[]> records;  // room for recordRoom, at most kRecordsMergedPerTrack
+  std::unique_ptr<unsigned char[]> data;  // room for dataRoom, at most kTrackDataMerged bytes
 };
 
 // The records to write for a track, pointing into the copies (or into
 // voted, for a byte-wise majority): valid while both are.
 struct MergedTrack {
+  MergedTrack();
+  ~MergedTrack();
+  MergedTrack(const MergedTrack&) = delete;
+  MergedTrack& operator=(const MergedTrack&) = delete;
+
   std::vector<OutRecord> records;
   std::vector<unsigned char> voted;
+  // What merging a track works in, kept from one track to the next.
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch;
 };
 
 // Merges track outcome->track of copies (one per dump, in command-line
