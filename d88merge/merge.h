@@ -46,7 +46,7 @@ inline DumpSet DumpBit(int dump) { return DumpSet{1} << dump; }
 // kSectorsListedPerTrack of a track and kSectorsListedInAll of the run are
 // described one by one; the others are counted.
 constexpr int kRecordsMergedPerTrack = 512;
-constexpr std::int64_t kTrackDataMerged = 128 * 1024;
+constexpr std::int64_t kTrackDataMerged = std::int64_t{128} * 1024;
 constexpr std::int64_t kMergeRecordsReadInAll = std::int64_t{1} << 20;
 constexpr std::int64_t kMostOutputBytes = std::int64_t{16} << 20;
 constexpr int kSectorsListedPerTrack = 256;

@@ -87,12 +87,12 @@ class Writer {
     std::string out;
     for (char c : text) {
       out += c;
-      if (c == '\n') out.append(static_cast<std::size_t>(depth * kIndent), ' ');
+      if (c == '\n') out.append(static_cast<std::size_t>(depth) * kIndent, ' ');
     }
     Put(out);
   }
   std::string Line(int depth) const {
-    return "\n" + std::string(static_cast<std::size_t>(depth * kIndent), ' ');
+    return "\n" + std::string(static_cast<std::size_t>(depth) * kIndent, ' ');
   }
   const Status& Failure() const { return failure; }
 

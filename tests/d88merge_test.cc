@@ -488,6 +488,7 @@ struct RefusalCase {
   int exitCode;
   std::string err;  // standard error, whole, the usage line aside
   bool usage;       // the usage follows
+  bool hostWords = false;  // err is only how it starts: the host's own words follow
 };
 
 const char kUsage[] = "Usage: d88merge [--json] [--force] [--majority] -o OUT [--] DUMP DUMP...\n";
@@ -533,7 +534,7 @@ TEST_F(MergeTest, WhatCannotBeMergedIsRefusedInOneLineAndWritesNothing) {
        "replaced\n",
        false},
       {"the output's directory is not there", {"-o", "no/such/out.d88", "$1", "$2"}, 3,
-       "d88merge: cannot write no/such/out.d88: No such file or directory\n", false},
+       "d88merge: cannot write no/such/out.d88: ", false, true},
   };
   const Bytes before = fixture::ReadFile((area.in() / "dump2.d88").string()).value();
   for (const RefusalCase& c : cases) {
@@ -545,7 +546,12 @@ TEST_F(MergeTest, WhatCannotBeMergedIsRefusedInOneLineAndWritesNothing) {
     }
     const fixture::ToolRun run = Merge(args);
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.err, c.err + (c.usage ? kUsage : ""));
+    if (c.hostWords) {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+      EXPECT_GT(run.err.size(), c.err.size() + 1) << "the host's reason is said";
+    } else {
+      EXPECT_EQ(run.err, c.err + (c.usage ? kUsage : ""));
+    }
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fixture::FilesIn(area.work()).empty()) << "something was written";
     EXPECT_TRUE(fixture::ReadFile((area.in() / "dump2.d88").string()).value() == before);
