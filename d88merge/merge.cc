@@ -13,14 +13,27 @@
 namespace {
 
 // A dump being read: its reader, what its share of the run's reads has
-// left, and the track read last.
+// left, and how its last track read ended.
 struct Dump {
   std::unique_ptr<D88Image> image = std::make_unique<D88Image>();
   ScanCost share{0, 0};
-  TrackCopy track;
+  bool held = false;
+  ScanEnd end = ScanEnd::kAbsent;
 };
 
 using Dumps = std::vector<Dump>;
+
+// The stream buffer of each dump's reader: small, so that a merge of many
+// dumps keeps little of each; a track of a real disk takes a few reads of
+// it, and longer data is read past it, straight into the track's room.
+constexpr std::size_t kDumpStreamBytes = 2 * 1024;
+
+// Where every dump's tracks are read into, one dump's track at a time, and
+// what the track's merge keeps of them.
+struct TrackWork {
+  TrackCopy copy;
+  TrackMerger merger;
+};
 
 // The host's failure of a dump, said as a failure to read it.
 Status ReadFailure(const D88Image& image, int dump, MergeReport* report) {
@@ -65,13 +78,12 @@ Status OpenDumps(const std::vector<std::string>& paths, Dumps* dumps, MergeRepor
   for (std::size_t i = 0; i < paths.size(); ++i) {
     Dump& dump = (*dumps)[i];
     const int at = static_cast<int>(i);
-    if (!dump.image->Open(paths[i].c_str())) {
+    if (!dump.image->Open(paths[i].c_str(), kDumpStreamBytes)) {
       if (dump.image->HostErrorCount() > 0) return ReadFailure(*dump.image, at, report);
       report->dump = at;
       return ErrnoFailure(Failed::kOpen, errno);
     }
     dump.share = {share, 0};
-    dump.track.Reserve(dump.image->FileSize());
     report->diskCounts.push_back(dump.image->DiskCount());
     if (dump.image->DiskCount() == 0) {
       (void)Refuse(Refusal::kNoDisk, at, report);
@@ -190,58 +202,65 @@ Status ReadMergedPlan(const std::string& out, MergeReport* report) {
   return Status();
 }
 
-// Reads track t of the selected disk of dump into its copy, within the
-// bounds. Returns false when the host failed.
-bool ReadTrack(Dump& dump, int t) {
-  TrackCopy& copy = dump.track;
-  copy.held = false;
-  copy.count = 0;
-  copy.end = ScanEnd::kAbsent;
-  D88Image& image = *dump.image;
-  if (image.TrackStart(t) < 0) return true;
-  const int errorsBefore = image.HostErrorCount();
-  copy.count = image.ReadTrackData(t, copy.records.get(), copy.recordRoom, copy.data.get(),
-                                   copy.dataRoom, &copy.end, &dump.share);
-  copy.held = copy.count > 0;
-  return !FailedSince(image, errorsBefore);
+// Room for a track of the largest dump.
+void ReserveTrack(const Dumps& dumps, TrackCopy* copy) {
+  std::int64_t largest = 0;
+  for (const Dump& dump : dumps) {
+    const std::int64_t size = dump.image->FileSize();
+    largest = size < 0 || largest < 0 ? -1 : std::max(largest, size);
+  }
+  copy->Reserve(largest);
 }
 
-// Reads track t of disk k of every dump that holds the disk; the others
-// hold no copy. Returns the failure of kRead, if any.
-Status ReadTrackOfAll(Dumps& dumps, int k, int t, MergeReport* report, TrackCut* cut) {
+// Reads track t of the selected disk of dump into copy, within the bounds.
+// Returns false when the host failed.
+bool ReadTrack(Dump& dump, int t, TrackCopy* copy) {
+  copy->held = false;
+  copy->count = 0;
+  copy->end = ScanEnd::kAbsent;
+  D88Image& image = *dump.image;
+  if (image.TrackStart(t) >= 0) {
+    const int errorsBefore = image.HostErrorCount();
+    copy->count = image.ReadTrackData(t, copy->records.get(), copy->recordRoom, copy->data.get(),
+                                      copy->dataRoom, &copy->end, &dump.share);
+    copy->held = copy->count > 0;
+    if (FailedSince(image, errorsBefore)) return false;
+  }
+  dump.held = copy->held;
+  dump.end = copy->end;
+  return true;
+}
+
+// Reads track t of disk k of every dump that holds the disk, in turn, into
+// the track's merge. Returns the failure of kRead, if any.
+Status ReadTrackOfAll(Dumps& dumps, int k, int t, const MergeOptions& options, TrackWork* work,
+                      MergeReport* report, TrackCut* cut) {
   *cut = TrackCut{};
+  work->merger.Begin(options, static_cast<int>(dumps.size()));
   for (std::size_t i = 0; i < dumps.size(); ++i) {
     Dump& dump = dumps[i];
-    if (k >= dump.image->DiskCount()) {
-      dump.track.held = false;
-      dump.track.count = 0;
-      continue;
-    }
-    if (!ReadTrack(dump, t)) return ReadFailure(*dump.image, static_cast<int>(i), report);
-    if (dump.track.end == ScanEnd::kFull) cut->byTrackBound |= DumpBit(static_cast<int>(i));
-    if (dump.track.end == ScanEnd::kBudgetSpent) cut->byShare |= DumpBit(static_cast<int>(i));
+    dump.held = false;
+    if (k >= dump.image->DiskCount()) continue;
+    if (!ReadTrack(dump, t, &work->copy)) return ReadFailure(*dump.image, static_cast<int>(i), report);
+    const DumpSet bit = DumpBit(static_cast<int>(i));
+    if (dump.end == ScanEnd::kFull) cut->byTrackBound |= bit;
+    if (dump.end == ScanEnd::kBudgetSpent) cut->byShare |= bit;
+    work->merger.Add(static_cast<int>(i), work->copy);
   }
   return Status();
 }
 
-std::vector<const TrackCopy*> Copies(const Dumps& dumps) {
-  std::vector<const TrackCopy*> copies;
-  for (const Dump& dump : dumps) copies.push_back(&dump.track);
-  return copies;
-}
-
 // How the dumps' sector IDs on this track agree with the first's.
-void TallyTrack(const Dumps& dumps, MergeReport* report) {
-  if (!dumps[0].track.held) return;
+void TallyTrack(const Dumps& dumps, const TrackMerger& merger, MergeReport* report) {
   for (std::size_t i = 1; i < dumps.size(); ++i) {
-    if (dumps[i].track.held) TallyIds(dumps[0].track, dumps[i].track, &report->agreement[i]);
+    merger.TallyIds(static_cast<int>(i), &report->agreement[i]);
   }
 }
 
 // Merges disk k of every dump that holds it into the writer. Returns the
 // first failure, of kRead of a dump or of the output.
-Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, ImageWriter& writer,
-                 MergeReport* report) {
+Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, TrackWork* work,
+                 ImageWriter& writer, MergeReport* report) {
   Status status = SelectDisk(dumps, k, report);
   if (!status.ok()) return status;
   DiskOutcome disk{};
@@ -261,25 +280,24 @@ Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, ImageWriter& 
   }
   status = writer.BeginDisk(header);
 
-  MergedTrack merged;
   for (int t = 0; t < d88::kTrackCount && status.ok(); ++t) {
     TrackOutcome track{};
     track.track = t;
-    status = ReadTrackOfAll(dumps, k, t, report, &track.cut);
+    status = ReadTrackOfAll(dumps, k, t, options, work, report, &track.cut);
     if (!status.ok()) return status;
-    const bool anyHeld = std::any_of(dumps.begin(), dumps.end(),
-                                     [](const Dump& dump) { return dump.track.held; });
+    const bool anyHeld =
+        std::any_of(dumps.begin(), dumps.end(), [](const Dump& dump) { return dump.held; });
     if (!anyHeld) {
       if (track.cut.byShare != 0 || track.cut.byTrackBound != 0) disk.tracks.push_back(track);
       continue;
     }
-    MergeTrack(Copies(dumps), options, kSectorsListedInAll - report->listedInAll, &merged, &track);
+    const std::vector<OutRecord>& records =
+        work->merger.Finish(kSectorsListedInAll - report->listedInAll, &track);
     report->listedInAll += static_cast<int>(track.listed.size());
-    TallyTrack(dumps, report);
-    const int count = static_cast<int>(merged.records.size());
-    track.leftOut =
-        writer.Size() + ImageWriter::TrackBytes(merged.records.data(), count) > kMostOutputBytes;
-    if (!track.leftOut) status = writer.AddTrack(t, merged.records.data(), count);
+    TallyTrack(dumps, work->merger, report);
+    const int count = static_cast<int>(records.size());
+    track.leftOut = writer.Size() + ImageWriter::TrackBytes(records.data(), count) > kMostOutputBytes;
+    if (!track.leftOut) status = writer.AddTrack(t, records.data(), count);
     disk.tracks.push_back(std::move(track));
   }
   if (status.ok()) status = writer.EndDisk();
@@ -318,11 +336,13 @@ Status MergeDumps(const std::vector<std::string>& paths, const std::string& out,
   if (!status.ok()) return status;
   report->agreement.assign(paths.size(), IdAgreement{});
 
+  TrackWork work;
+  ReserveTrack(dumps, &work.copy);
   WholeFile file;
   status = file.Create(out.c_str(), "d88merge");
   ImageWriter writer(file);
   for (int k = 0; status.ok() && k < MostDisks(*report); ++k) {
-    status = MergeDisk(dumps, k, options, writer, report);
+    status = MergeDisk(dumps, k, options, &work, writer, report);
   }
   for (const Dump& dump : dumps) report->shareLeft.push_back(dump.share.records);
   report->outputBytes = writer.Size();
@@ -346,6 +366,8 @@ bool DumpsOfOneDisk(const std::vector<std::string>& paths, Status* failure) {
     return false;
   }
   report.agreement.assign(paths.size(), IdAgreement{});
+  TrackWork work;
+  ReserveTrack(dumps, &work.copy);
   for (int k = 0; k < disks; ++k) {
     *failure = SelectDisk(dumps, k, &report);
     if (!failure->ok()) return false;
@@ -358,9 +380,9 @@ bool DumpsOfOneDisk(const std::vector<std::string>& paths, Status* failure) {
     }
     for (int t = 0; t < d88::kTrackCount; ++t) {
       TrackCut cut;
-      *failure = ReadTrackOfAll(dumps, k, t, &report, &cut);
+      *failure = ReadTrackOfAll(dumps, k, t, MergeOptions{}, &work, &report, &cut);
       if (!failure->ok()) return false;
-      TallyTrack(dumps, &report);
+      TallyTrack(dumps, work.merger, &report);
     }
   }
   return std::all_of(report.agreement.begin() + 1, report.agreement.end(),

@@ -12,187 +12,297 @@ std::uint32_t KeyOf(const SectorRecord& record) {
          static_cast<std::uint32_t>(record.r) << 8 | record.n;
 }
 
-// One dump's copy of one ID: its first record of it on the track.
-struct Copy {
-  int dump;
-  const RecordData* record;
-  const unsigned char* data;
-};
-
-bool IsWhole(const Copy& copy) {
-  const int n = copy.record->record.n;
-  return n <= d88::kMaxSizeCode && copy.record->copied >= (d88::kSectorLengthBase << n);
+bool IsWhole(const RecordData& record) {
+  const int n = record.record.n;
+  return n <= d88::kMaxSizeCode && record.copied >= (d88::kSectorLengthBase << n);
 }
 
 // Deleted data is a mark of the disk, not damage.
-bool IsClean(const Copy& copy) {
-  const int status = copy.record->record.status;
-  return IsWhole(copy) && (status == d88::kStatusNormal || status == d88::kStatusDeletedData);
+bool IsClean(const RecordData& record) {
+  const int status = record.record.status;
+  return IsWhole(record) && (status == d88::kStatusNormal || status == d88::kStatusDeletedData);
 }
 
-// Whether two copies would write the same record: the same data and marks.
-bool SameContent(const Copy& a, const Copy& b) {
-  const SectorRecord& x = a.record->record;
-  const SectorRecord& y = b.record->record;
-  return a.record->copied == b.record->copied && x.density == y.density &&
-         x.deleted == y.deleted && x.status == y.status &&
-         (a.record->copied == 0 ||
-          std::memcmp(a.data, b.data, static_cast<std::size_t>(a.record->copied)) == 0);
-}
-
-// The copies of one ID of the track, grouped by what they write.
-struct Variant {
-  int first;  // its earliest copy
+// A copy of one ID kept for the track's decision: its header, its data in
+// the track's arena (header.at), and the dumps whose copies are this one.
+struct Kept {
+  RecordData header;
+  int firstDump;
   DumpSet dumps;
   int count;
 };
 
-void NoteMark(const Copy& copy, std::vector<MarkGroup>* marks) {
-  const SectorRecord& id = copy.record->record;
+// Everything the dumps held of one ID of the track.
+struct Slot {
+  int lastDump;  // the dump that held it last, to find an ID held twice
+  DumpSet held;
+  DumpSet whole;
+  DumpSet clean;
+  std::vector<MarkGroup> marks;
+  std::vector<Kept> variants;  // the clean copies, one per content, in the order of their dumps
+  bool hasLongest;
+  Kept longest;                // of the copies not clean, the earliest of the longest
+  std::vector<Kept> damaged;   // with the majority option: every copy not clean, in dump order
+};
+
+void NoteMark(const SectorRecord& id, int dump, std::vector<MarkGroup>* marks) {
   if (!d88::IsMarked(id.deleted, id.status)) return;
   for (MarkGroup& group : *marks) {
     if (group.deleted == id.deleted && group.status == id.status) {
-      group.dumps |= DumpBit(copy.dump);
+      group.dumps |= DumpBit(dump);
       return;
     }
   }
-  marks->push_back({id.deleted, id.status, DumpBit(copy.dump)});
+  marks->push_back({id.deleted, id.status, DumpBit(dump)});
 }
 
 // Each byte the value most copies hold there, a tie going to the earliest
 // copy's; copies shorter than a byte's place do not vote on it.
-void VoteBytes(const std::vector<Copy>& copies, std::int32_t length,
-               std::vector<unsigned char>* voted) {
+void VoteBytes(const std::vector<const unsigned char*>& data, const std::vector<std::int32_t>& sizes,
+               std::int32_t length, std::vector<unsigned char>* voted) {
   int counts[256] = {};
   for (std::int32_t at = 0; at < length; ++at) {
-    for (const Copy& copy : copies) {
-      if (copy.record->copied > at) ++counts[copy.data[at]];
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      if (sizes[i] > at) ++counts[data[i][at]];
     }
     int best = -1;
-    for (const Copy& copy : copies) {
-      if (copy.record->copied > at && (best < 0 || counts[copy.data[at]] > counts[best])) {
-        best = copy.data[at];
-      }
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      if (sizes[i] > at && (best < 0 || counts[data[i][at]] > counts[best])) best = data[i][at];
     }
     voted->push_back(static_cast<unsigned char>(best));
-    for (const Copy& copy : copies) {
-      if (copy.record->copied > at) counts[copy.data[at]] = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      if (sizes[i] > at) counts[data[i][at]] = 0;
     }
   }
 }
-
-// What one ID of the track is written as.
-struct Chosen {
-  SectorDecision decision;
-  int source;                   // index into the copies
-  std::int64_t votedAt = -1;    // where the majority's bytes start in voted, or -1
-};
-
-Chosen ChooseCopy(const std::vector<Copy>& copies, DumpSet trackHeld, const MergeOptions& options,
-                  std::vector<unsigned char>* voted) {
-  Chosen chosen{};
-  SectorDecision& d = chosen.decision;
-  const SectorRecord& id = copies.front().record->record;
-  d.c = id.c;
-  d.h = id.h;
-  d.r = id.r;
-  d.n = id.n;
-  std::vector<Variant> variants;
-  for (int i = 0; i < static_cast<int>(copies.size()); ++i) {
-    const Copy& copy = copies[static_cast<std::size_t>(i)];
-    const DumpSet bit = DumpBit(copy.dump);
-    d.held |= bit;
-    if (IsWhole(copy)) d.whole |= bit;
-    NoteMark(copy, &d.marks);
-    if (!IsClean(copy)) continue;
-    d.clean |= bit;
-    auto same = std::find_if(variants.begin(), variants.end(), [&](const Variant& v) {
-      return SameContent(copies[static_cast<std::size_t>(v.first)], copy);
-    });
-    if (same == variants.end()) {
-      variants.push_back({i, bit, 1});
-    } else {
-      same->dumps |= bit;
-      ++same->count;
-    }
-  }
-  if (!variants.empty()) {
-    // Variants stand in the order of their earliest copies, so the first
-    // of the largest is the earliest dump's.
-    std::size_t best = 0;
-    bool tie = false;
-    for (std::size_t v = 1; v < variants.size(); ++v) {
-      if (variants[v].count > variants[best].count) {
-        best = v;
-        tie = false;
-      } else if (variants[v].count == variants[best].count) {
-        tie = true;
-      }
-    }
-    chosen.source = variants[best].first;
-    d.taken = variants[best].dumps;
-    for (std::size_t v = 0; v < variants.size(); ++v) {
-      if (v != best) d.otherSides.push_back(variants[v].dumps);
-    }
-    if (variants.size() == 1) {
-      d.choice = d.clean == trackHeld ? Choice::kAlike : Choice::kCleanWhereHeld;
-    } else {
-      d.choice = tie ? Choice::kTieEarliest : Choice::kHeldByMost;
-    }
-  } else {
-    int longest = 0;
-    for (int i = 1; i < static_cast<int>(copies.size()); ++i) {
-      if (copies[static_cast<std::size_t>(i)].record->copied >
-          copies[static_cast<std::size_t>(longest)].record->copied) {
-        longest = i;
-      }
-    }
-    chosen.source = longest;
-    d.choice = Choice::kLongestDamaged;
-    for (const Copy& copy : copies) {
-      if (SameContent(copy, copies[static_cast<std::size_t>(longest)])) d.taken |= DumpBit(copy.dump);
-    }
-    constexpr std::size_t kFewestVoters = 3;
-    if (options.majority && copies.size() >= kFewestVoters) {
-      d.choice = Choice::kByteMajority;
-      d.taken = d.held;
-      chosen.votedAt = static_cast<std::int64_t>(voted->size());
-      VoteBytes(copies, copies[static_cast<std::size_t>(longest)].record->copied, voted);
-    }
-  }
-  const Copy& source = copies[static_cast<std::size_t>(chosen.source)];
-  d.from = static_cast<std::int8_t>(source.dump);
-  d.bytes = source.record->copied;
-  d.deleted = source.record->record.deleted;
-  d.status = source.record->record.status;
-  return chosen;
-}
-
-// A dump's first record of an ID on the track: its place among the slots
-// (the IDs in the order first met) and in the dump's copy.
-struct Entry {
-  int slot;
-  int dump;
-  int index;
-};
 
 }  // namespace
 
-struct MergedTrack::Scratch {
+struct TrackMerger::State {
+  MergeOptions options;
   std::unordered_map<std::uint32_t, int> slotOf;
-  std::vector<int> lastDump;  // of each slot: the dump that last held it, to find duplicates
-  std::vector<Entry> entries;
-  std::vector<int> held;  // of each dump: the IDs it holds
-  std::vector<Entry> bySlot;
-  std::vector<OutRecord> ofSlot;
-  std::vector<std::int64_t> votedAt;
-  std::vector<Copy> group;
+  std::vector<Slot> slots;               // in the order first met
+  std::vector<std::vector<int>> order;   // of each dump: its slots, in its record order
+  std::vector<unsigned char> arena;      // the data of the copies kept
+  std::vector<unsigned char> voted;      // the bytes of the majorities
+  std::vector<std::int64_t> votedAt;     // of each slot: where its majority starts, or -1
+  std::vector<OutRecord> bySlot;
+  std::vector<OutRecord> out;
   std::vector<bool> placed;
+  DumpSet held = 0;
+  DumpSet duplicates = 0;
+
+  // Keeps a copy of record's data in the arena.
+  Kept Keep(const RecordData& record, const unsigned char* data, int dump) {
+    Kept kept{record, dump, DumpBit(dump), 1};
+    kept.header.at = static_cast<std::int32_t>(arena.size());
+    arena.insert(arena.end(), data, data + record.copied);
+    return kept;
+  }
+
+  const unsigned char* DataOf(const Kept& kept) const { return arena.data() + kept.header.at; }
+
+  // Whether a record would write the same as a copy kept: the same data and marks.
+  bool Same(const Kept& kept, const RecordData& record, const unsigned char* data) const {
+    const SectorRecord& x = kept.header.record;
+    const SectorRecord& y = record.record;
+    return kept.header.copied == record.copied && x.density == y.density &&
+           x.deleted == y.deleted && x.status == y.status &&
+           (record.copied == 0 ||
+            std::memcmp(DataOf(kept), data, static_cast<std::size_t>(record.copied)) == 0);
+  }
+
+  void AddCopy(Slot& slot, int dump, const RecordData& record, const unsigned char* data) {
+    const DumpSet bit = DumpBit(dump);
+    slot.held |= bit;
+    if (IsWhole(record)) slot.whole |= bit;
+    NoteMark(record.record, dump, &slot.marks);
+    if (IsClean(record)) {
+      slot.clean |= bit;
+      for (Kept& variant : slot.variants) {
+        if (Same(variant, record, data)) {
+          variant.dumps |= bit;
+          ++variant.count;
+          return;
+        }
+      }
+      slot.variants.push_back(Keep(record, data, dump));
+      return;
+    }
+    if (!slot.hasLongest || record.copied > slot.longest.header.copied) {
+      slot.longest = Keep(record, data, dump);
+      slot.hasLongest = true;
+    } else if (Same(slot.longest, record, data)) {
+      slot.longest.dumps |= bit;
+    }
+    if (options.majority) slot.damaged.push_back(Keep(record, data, dump));
+  }
+
+  // Decides one slot: the decision, and the record it writes.
+  SectorDecision Decide(std::size_t index, OutRecord* record) {
+    Slot& slot = slots[index];
+    SectorDecision d{};
+    d.held = slot.held;
+    d.whole = slot.whole;
+    d.clean = slot.clean;
+    d.marks = slot.marks;
+    const Kept* source = nullptr;
+    if (!slot.variants.empty()) {
+      // Variants stand in the order of their earliest copies, so the first
+      // of the largest is the earliest dump's.
+      std::size_t best = 0;
+      bool tie = false;
+      for (std::size_t v = 1; v < slot.variants.size(); ++v) {
+        if (slot.variants[v].count > slot.variants[best].count) {
+          best = v;
+          tie = false;
+        } else if (slot.variants[v].count == slot.variants[best].count) {
+          tie = true;
+        }
+      }
+      source = &slot.variants[best];
+      for (std::size_t v = 0; v < slot.variants.size(); ++v) {
+        if (v != best) d.otherSides.push_back(slot.variants[v].dumps);
+      }
+      if (slot.variants.size() == 1) {
+        d.choice = slot.clean == held ? Choice::kAlike : Choice::kCleanWhereHeld;
+      } else {
+        d.choice = tie ? Choice::kTieEarliest : Choice::kHeldByMost;
+      }
+      d.taken = source->dumps;
+    } else {
+      source = &slot.longest;
+      d.choice = Choice::kLongestDamaged;
+      d.taken = source->dumps;
+      constexpr std::size_t kFewestVoters = 3;
+      if (options.majority && slot.damaged.size() >= kFewestVoters) {
+        d.choice = Choice::kByteMajority;
+        d.taken = slot.held;
+        std::vector<const unsigned char*> data;
+        std::vector<std::int32_t> sizes;
+        for (const Kept& copy : slot.damaged) {
+          data.push_back(DataOf(copy));
+          sizes.push_back(copy.header.copied);
+        }
+        votedAt[index] = static_cast<std::int64_t>(voted.size());
+        VoteBytes(data, sizes, source->header.copied, &voted);
+      }
+    }
+    const SectorRecord& id = source->header.record;
+    d.c = id.c;
+    d.h = id.h;
+    d.r = id.r;
+    d.n = id.n;
+    d.from = static_cast<std::int8_t>(source->firstDump);
+    d.bytes = source->header.copied;
+    d.deleted = id.deleted;
+    d.status = id.status;
+    *record = {&source->header, DataOf(*source), source->header.copied};
+    return d;
+  }
 };
 
-MergedTrack::MergedTrack() : scratch(std::make_unique<Scratch>()) {}
+TrackMerger::TrackMerger() : state(std::make_unique<State>()) {}
 
-MergedTrack::~MergedTrack() = default;
+TrackMerger::~TrackMerger() = default;
+
+void TrackMerger::Begin(const MergeOptions& options, int dumps) {
+  State& s = *state;
+  s.options = options;
+  s.slotOf.clear();
+  s.slots.clear();
+  s.order.resize(static_cast<std::size_t>(dumps));
+  for (std::vector<int>& slots : s.order) slots.clear();
+  s.arena.clear();
+  s.voted.clear();
+  s.held = 0;
+  s.duplicates = 0;
+}
+
+void TrackMerger::Add(int dump, const TrackCopy& copy) {
+  State& s = *state;
+  if (!copy.held) return;
+  s.held |= DumpBit(dump);
+  std::vector<int>& order = s.order[static_cast<std::size_t>(dump)];
+  for (int i = 0; i < copy.count; ++i) {
+    const RecordData& record = copy.Record(i);
+    const auto inserted =
+        s.slotOf.emplace(KeyOf(record.record), static_cast<int>(s.slots.size()));
+    if (inserted.second) s.slots.push_back(Slot{-1, 0, 0, 0, {}, {}, false, {}, {}});
+    const int index = inserted.first->second;
+    Slot& slot = s.slots[static_cast<std::size_t>(index)];
+    if (slot.lastDump == dump) {
+      s.duplicates |= DumpBit(dump);
+      continue;
+    }
+    slot.lastDump = dump;
+    order.push_back(index);
+    s.AddCopy(slot, dump, record, copy.data.get() + record.at);
+  }
+}
+
+void TrackMerger::TallyIds(int dump, IdAgreement* agreement) const {
+  const State& s = *state;
+  if ((s.held & DumpBit(0)) == 0 || (s.held & DumpBit(dump)) == 0) return;
+  std::vector<bool> inFirst(s.slots.size(), false);
+  for (int slot : s.order[0]) inFirst[static_cast<std::size_t>(slot)] = true;
+  std::int64_t shared = 0;
+  for (int slot : s.order[static_cast<std::size_t>(dump)]) {
+    if (inFirst[static_cast<std::size_t>(slot)]) ++shared;
+  }
+  agreement->shared += shared;
+  agreement->compared += static_cast<std::int64_t>(s.order[0].size()) +
+                         static_cast<std::int64_t>(s.order[static_cast<std::size_t>(dump)].size()) -
+                         shared;
+}
+
+const std::vector<OutRecord>& TrackMerger::Finish(int listRoom, TrackOutcome* outcome) {
+  State& s = *state;
+  outcome->held = s.held;
+  outcome->duplicates = s.duplicates;
+  outcome->alike = 0;
+  outcome->decided = 0;
+  outcome->listed.clear();
+  // The dump that holds the most of the track's IDs, the earliest of those.
+  std::size_t orderFrom = 0;
+  for (std::size_t dump = 1; dump < s.order.size(); ++dump) {
+    if (s.order[dump].size() > s.order[orderFrom].size()) orderFrom = dump;
+  }
+  outcome->orderFrom = static_cast<int>(orderFrom);
+
+  const std::size_t slots = s.slots.size();
+  s.bySlot.assign(slots, OutRecord{});
+  s.votedAt.assign(slots, -1);
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    SectorDecision decision = s.Decide(slot, &s.bySlot[slot]);
+    if (decision.choice == Choice::kAlike) {
+      ++outcome->alike;
+      continue;
+    }
+    ++outcome->decided;
+    if (static_cast<int>(outcome->listed.size()) < std::min(listRoom, kSectorsListedPerTrack)) {
+      outcome->listed.push_back(std::move(decision));
+    }
+  }
+  // The voted bytes have found their place only now that all are in.
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    if (s.votedAt[slot] >= 0) s.bySlot[slot].data = s.voted.data() + s.votedAt[slot];
+  }
+
+  // The order dump's records first, in its order; then the IDs it lacks,
+  // in the order they were first met.
+  s.out.clear();
+  s.placed.assign(slots, false);
+  for (int slot : s.order[orderFrom]) {
+    s.out.push_back(s.bySlot[static_cast<std::size_t>(slot)]);
+    s.placed[static_cast<std::size_t>(slot)] = true;
+  }
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    if (!s.placed[slot]) s.out.push_back(s.bySlot[slot]);
+  }
+  outcome->records = static_cast<int>(s.out.size());
+  return s.out;
+}
 
 void TrackCopy::Reserve(std::int64_t fileSize) {
   // A scan reads a track's records one after the other in the file: they
@@ -207,110 +317,3 @@ void TrackCopy::Reserve(std::int64_t fileSize) {
   data.reset(new unsigned char[static_cast<std::size_t>(dataRoom) + 1]);
 }
 
-void MergeTrack(const std::vector<const TrackCopy*>& copies, const MergeOptions& options, int listRoom,
-                MergedTrack* merged, TrackOutcome* outcome) {
-  merged->records.clear();
-  merged->voted.clear();
-  outcome->held = 0;
-  outcome->duplicates = 0;
-  outcome->alike = 0;
-  outcome->decided = 0;
-  outcome->listed.clear();
-
-  MergedTrack::Scratch& work = *merged->scratch;
-  std::unordered_map<std::uint32_t, int>& slotOf = work.slotOf;
-  std::vector<int>& lastDump = work.lastDump;
-  std::vector<Entry>& entries = work.entries;
-  std::vector<int>& held = work.held;
-  slotOf.clear();
-  lastDump.clear();
-  entries.clear();
-  held.assign(copies.size(), 0);
-  for (int dump = 0; dump < static_cast<int>(copies.size()); ++dump) {
-    const TrackCopy& copy = *copies[static_cast<std::size_t>(dump)];
-    if (!copy.held) continue;
-    outcome->held |= DumpBit(dump);
-    for (int i = 0; i < copy.count; ++i) {
-      const auto inserted = slotOf.emplace(KeyOf(copy.Record(i).record),
-                                           static_cast<int>(lastDump.size()));
-      const int slot = inserted.first->second;
-      if (inserted.second) lastDump.push_back(-1);
-      if (lastDump[static_cast<std::size_t>(slot)] == dump) {
-        outcome->duplicates |= DumpBit(dump);
-        continue;
-      }
-      lastDump[static_cast<std::size_t>(slot)] = dump;
-      entries.push_back({slot, dump, i});
-      ++held[static_cast<std::size_t>(dump)];
-    }
-  }
-  // The dump that holds the most of the track's IDs, the earliest of those.
-  outcome->orderFrom = static_cast<int>(std::max_element(held.begin(), held.end()) - held.begin());
-
-  // Entries stand dump by dump; sorted stably by slot, each ID's copies
-  // stand together in command-line order.
-  std::vector<Entry>& bySlot = work.bySlot;
-  bySlot = entries;
-  std::stable_sort(bySlot.begin(), bySlot.end(),
-                   [](const Entry& a, const Entry& b) { return a.slot < b.slot; });
-  const std::size_t slots = lastDump.size();
-  std::vector<OutRecord>& ofSlot = work.ofSlot;
-  std::vector<std::int64_t>& votedAt = work.votedAt;
-  std::vector<Copy>& group = work.group;
-  ofSlot.assign(slots, OutRecord{});
-  votedAt.assign(slots, -1);
-  for (std::size_t at = 0; at < bySlot.size();) {
-    const int slot = bySlot[at].slot;
-    group.clear();
-    for (; at < bySlot.size() && bySlot[at].slot == slot; ++at) {
-      const TrackCopy& copy = *copies[static_cast<std::size_t>(bySlot[at].dump)];
-      const RecordData& record = copy.Record(bySlot[at].index);
-      group.push_back({bySlot[at].dump, &record, copy.data.get() + record.at});
-    }
-    Chosen chosen = ChooseCopy(group, outcome->held, options, &merged->voted);
-    const Copy& source = group[static_cast<std::size_t>(chosen.source)];
-    ofSlot[static_cast<std::size_t>(slot)] = {source.record, source.data, source.record->copied};
-    votedAt[static_cast<std::size_t>(slot)] = chosen.votedAt;
-    if (chosen.decision.choice == Choice::kAlike) {
-      ++outcome->alike;
-      continue;
-    }
-    ++outcome->decided;
-    if (static_cast<int>(outcome->listed.size()) < std::min(listRoom, kSectorsListedPerTrack)) {
-      outcome->listed.push_back(std::move(chosen.decision));
-    }
-  }
-  // The voted bytes have found their place only now that all are in.
-  for (std::size_t slot = 0; slot < slots; ++slot) {
-    if (votedAt[slot] >= 0) ofSlot[slot].data = merged->voted.data() + votedAt[slot];
-  }
-
-  // The order dump's records first, in its order; then the IDs it lacks,
-  // in the order they were first met.
-  std::vector<bool>& placed = work.placed;
-  placed.assign(slots, false);
-  for (const Entry& entry : entries) {
-    if (entry.dump != outcome->orderFrom) continue;
-    merged->records.push_back(ofSlot[static_cast<std::size_t>(entry.slot)]);
-    placed[static_cast<std::size_t>(entry.slot)] = true;
-  }
-  for (std::size_t slot = 0; slot < slots; ++slot) {
-    if (!placed[slot]) merged->records.push_back(ofSlot[slot]);
-  }
-  outcome->records = static_cast<int>(merged->records.size());
-}
-
-void TallyIds(const TrackCopy& first, const TrackCopy& other, IdAgreement* agreement) {
-  std::vector<std::uint32_t> a;
-  std::vector<std::uint32_t> b;
-  for (int i = 0; i < first.count; ++i) a.push_back(KeyOf(first.Record(i).record));
-  for (int i = 0; i < other.count; ++i) b.push_back(KeyOf(other.Record(i).record));
-  for (std::vector<std::uint32_t>* keys : {&a, &b}) {
-    std::sort(keys->begin(), keys->end());
-    keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
-  }
-  std::vector<std::uint32_t> both;
-  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
-  agreement->shared += static_cast<std::int64_t>(both.size());
-  agreement->compared += static_cast<std::int64_t>(a.size() + b.size() - both.size());
-}

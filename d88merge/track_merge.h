@@ -1,6 +1,8 @@
 // One track merged: each dump's records of it, as D88Image's scan read
-// them, turned into the records to write and the decisions that chose them
-// (see merge.h for the rules).
+// them, folded in one dump at a time, then turned into the records to write
+// and the decisions that chose them (see merge.h for the rules). What it
+// keeps of a dump's track is each distinct copy of a sector once, not the
+// dump's track: merging 64 dumps of a disk takes about the memory of two.
 #ifndef D88CUT_D88MERGE_TRACK_MERGE_H_
 #define D88CUT_D88MERGE_TRACK_MERGE_H_
 
@@ -12,9 +14,9 @@
 #include "d88merge/merge.h"
 #include "image/d88_image.h"
 
-// One dump's copy of a track, read once and kept until the track is merged.
-// Its room is left uninitialised, so that only what a track fills of it
-// takes memory, and is no larger than the dump's file could fill.
+// One dump's copy of a track, read into room that is left uninitialised,
+// so that only what a track fills of it takes memory, and no larger than a
+// file of the largest dump's size could fill.
 struct TrackCopy {
   // Makes room for what a track of a file of fileSize bytes (-1 when the
   // host cannot tell) can hold, within the bounds of a merge.
@@ -31,31 +33,35 @@ struct TrackCopy {
   std::unique_ptr<unsigned char[]> data;  // room for dataRoom, at most kTrackDataMerged bytes
 };
 
-// The records to write for a track, pointing into the copies (or into
-// voted, for a byte-wise majority): valid while both are.
-struct MergedTrack {
-  MergedTrack();
-  ~MergedTrack();
-  MergedTrack(const MergedTrack&) = delete;
-  MergedTrack& operator=(const MergedTrack&) = delete;
+// The merge of one track, the dumps' copies folded in in command-line order.
+class TrackMerger {
+ public:
+  TrackMerger();
+  ~TrackMerger();
+  TrackMerger(const TrackMerger&) = delete;
+  TrackMerger& operator=(const TrackMerger&) = delete;
 
-  std::vector<OutRecord> records;
-  std::vector<unsigned char> voted;
-  // What merging a track works in, kept from one track to the next.
-  struct Scratch;
-  std::unique_ptr<Scratch> scratch;
+  // Starts track with nothing folded in.
+  void Begin(const MergeOptions& options, int dumps);
+
+  // Folds in dump's copy of the track, which need not outlive the call;
+  // dumps come in ascending order, each once.
+  void Add(int dump, const TrackCopy& copy);
+
+  // How far dump's sector IDs on the track agree with the first dump's,
+  // added to *agreement when both hold the track.
+  void TallyIds(int dump, IdAgreement* agreement) const;
+
+  // Decides each ID and fills *outcome (its track number aside): what the
+  // track holds, where its order comes from, and every decision other than
+  // Choice::kAlike, of which the first listRoom (at most
+  // kSectorsListedPerTrack) are listed and the rest counted. Returns the
+  // records to write, valid until the next Begin.
+  const std::vector<OutRecord>& Finish(int listRoom, TrackOutcome* outcome);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
 };
-
-// Merges track outcome->track of copies (one per dump, in command-line
-// order; at least one held) into *merged, and fills *outcome: what it
-// holds, where its order comes from, and every decision other than
-// Choice::kAlike, of which the first listRoom (at most
-// kSectorsListedPerTrack) are listed and the rest counted.
-void MergeTrack(const std::vector<const TrackCopy*>& copies, const MergeOptions& options, int listRoom,
-                MergedTrack* merged, TrackOutcome* outcome);
-
-// Adds to *agreement how far other's sector IDs agree with first's on a
-// track that both hold.
-void TallyIds(const TrackCopy& first, const TrackCopy& other, IdAgreement* agreement);
 
 #endif  // D88CUT_D88MERGE_TRACK_MERGE_H_

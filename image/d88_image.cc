@@ -86,7 +86,7 @@ void D88Image::CloseFile() {
   fileSize = -1;
 }
 
-bool D88Image::Open(const char* path) {
+bool D88Image::Open(const char* path, std::size_t streamBytes) {
   // Opening another file closes the one before, so a failed Open leaves
   // nothing open.
   CloseFile();
@@ -98,7 +98,8 @@ bool D88Image::Open(const char* path) {
     mediaType = -1;
     return true;
   }
-  file = OpenFileForReading(path, streamBuffer, sizeof streamBuffer);
+  streamBytes = std::min(std::max<std::size_t>(streamBytes, 1), sizeof streamBuffer);
+  file = OpenFileForReading(path, streamBuffer, streamBytes);
   if (file == nullptr) return false;
   fileSize = RegularFileSize(file);
   // Positioned before its first read, the stream knows its offset from the

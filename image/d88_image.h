@@ -98,7 +98,15 @@ class D88Image {
   // Returns false when path cannot be opened or the stream fails at its
   // start (a directory, a failing host), true otherwise, also when no whole
   // disk is found. Forgets the host errors of the file before.
-  bool Open(const char* path);
+  bool Open(const char* path) { return Open(path, kStreamBufferBytes); }
+
+  // Opens path as Open does, with a stream buffer of streamBytes (1 to
+  // kStreamBufferBytes): for a program that holds many images open at once,
+  // so that each costs less memory, at the price of more reads.
+  bool Open(const char* path, std::size_t streamBytes);
+
+  // The stream buffer's size for Open.
+  static constexpr std::size_t kStreamBufferBytes = 64 * 1024;
 
   // Loads the header of disk index. Returns false when no file is open
   // (nothing changes), when index is not below DiskCount(), or when the
@@ -259,7 +267,7 @@ class D88Image {
   // The stream's buffer: large enough that the tracks one file lies on are
   // read with one system call, and that a scan reads whole records from
   // memory. Left uninitialised: the stream fills it.
-  char streamBuffer[64 * 1024];
+  char streamBuffer[kStreamBufferBytes];
 };
 
 #endif  // D88CUT_IMAGE_D88_IMAGE_H_
