@@ -26,7 +26,7 @@ using Dumps = std::vector<Dump>;
 // The stream buffer of each dump's reader: small, so that a merge of many
 // dumps keeps little of each; a track of a real disk takes a few reads of
 // it, and longer data is read past it, straight into the track's room.
-constexpr std::size_t kDumpStreamBytes = 2 * 1024;
+constexpr std::size_t kDumpStreamBytes = std::size_t{2} * 1024;
 
 // Where every dump's tracks are read into, one dump's track at a time, and
 // what the track's merge keeps of them.

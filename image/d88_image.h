@@ -106,7 +106,7 @@ class D88Image {
   bool Open(const char* path, std::size_t streamBytes);
 
   // The stream buffer's size for Open.
-  static constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+  static constexpr std::size_t kStreamBufferBytes = std::size_t{64} * 1024;
 
   // Loads the header of disk index. Returns false when no file is open
   // (nothing changes), when index is not below DiskCount(), or when the

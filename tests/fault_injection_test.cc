@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -113,6 +114,28 @@ int LastOrdinalOf(const std::string& log, const std::string& call) {
     if (line.rfind(call, 0) == 0) found = seen;
   }
   return found;
+}
+
+// Runs inject for every fault that fits each call, in turn, with strace's
+// inject= action for it; a call that gets none must be one of kNotInjected.
+// Returns the runs.
+int InjectEachFault(const std::vector<Call>& calls,
+                    const std::function<void(const Fault&, const std::string&)>& inject) {
+  int runs = 0;
+  for (const Call& call : calls) {
+    bool covered = kNotInjected.count(call.name) != 0;
+    for (const Fault& fault : kFaults) {
+      if (call.name != fault.syscall) continue;
+      covered = true;
+      const std::string action =
+          call.name + ":" + fault.injection + ":when=" + std::to_string(call.ordinal);
+      SCOPED_TRACE(action);
+      inject(fault, action);
+      ++runs;
+    }
+    EXPECT_TRUE(covered) << call.name << " is made but gets no fault";
+  }
+  return runs;
 }
 
 const char* const kOldFiles[] = {"PROG", "DATA", "MUS01"};
@@ -221,22 +244,11 @@ TEST_F(FaultInjectionTest, EveryCallAfterTheImageOpensFailsInTurnAndNothingPasse
   const std::vector<Call> calls = CleanRunCalls();
   ASSERT_FALSE(calls.empty()) << "strace's log names no open of the image";
 
-  int runs = 0;
-  for (const Call& call : calls) {
-    bool covered = kNotInjected.count(call.name) != 0;
-    for (const Fault& fault : kFaults) {
-      if (call.name != fault.syscall) continue;
-      covered = true;
-      const std::string inject =
-          call.name + ":" + fault.injection + ":when=" + std::to_string(call.ordinal);
-      SCOPED_TRACE(inject);
-      const std::filesystem::path work = FreshWork();
-      const fixture::ToolRun run = Run({"-o", "/dev/null", "-e", "inject=" + inject}, work);
-      CheckRun(run, work, fault.injection);
-      ++runs;
-    }
-    EXPECT_TRUE(covered) << call.name << " is made after the image opens but gets no fault";
-  }
+  const int runs = InjectEachFault(calls, [&](const Fault& fault, const std::string& inject) {
+    const std::filesystem::path work = FreshWork();
+    const fixture::ToolRun run = Run({"-o", "/dev/null", "-e", "inject=" + inject}, work);
+    CheckRun(run, work, fault.injection);
+  });
   EXPECT_GT(runs, 50) << "every read, seek, write, flush, close, rename and create";
 }
 
@@ -495,38 +507,26 @@ TEST_F(MergeFaultTest, EveryCallFromTheFirstLookAtTheOutputFailsInTurnAndOutIsNe
 
   const std::map<std::string, int> signals = {
       {"signal=SIGINT", SIGINT}, {"signal=SIGTERM", SIGTERM}, {"signal=SIGHUP", SIGHUP}};
-  int runs = 0;
-  for (const Call& call : calls) {
-    bool covered = kNotInjected.count(call.name) != 0;
-    for (const Fault& fault : kFaults) {
-      if (call.name != fault.syscall) continue;
-      covered = true;
-      const std::string inject =
-          call.name + ":" + fault.injection + ":when=" + std::to_string(call.ordinal);
-      SCOPED_TRACE(inject);
-      const std::filesystem::path work = FreshOutput();
-      const fixture::ToolRun run = RunMerge({"-o", "/dev/null", "-e", "inject=" + inject});
-      ++runs;
-      EXPECT_EQ(fixture::FilesIn(work), std::vector<std::string>{"out.d88"}) << "left behind";
-      const Bytes out = fixture::ReadFile((work / "out.d88").string()).value_or(Bytes());
-      const bool written = out == merged;
-      EXPECT_TRUE(written || out == OldBytes("out.d88")) << "out.d88 is half-written";
-      const bool signal = std::string(fault.injection).rfind("signal=", 0) == 0;
-      if (signal) {
-        EXPECT_EQ(run.signal, signals.at(fault.injection)) << "the caller sees the signal";
-        continue;
-      }
-      EXPECT_EQ(run.signal, 0);
-      if (!written) {
-        EXPECT_NE(run.exitCode, 0) << "out.d88 was not written:\n" << run.err;
-        EXPECT_EQ(run.err.rfind("d88merge: ", 0), 0u) << "the failure is said: " << run.err;
-      }
-      if (run.exitCode == 0) {
-        EXPECT_EQ(run.out, clean.out);
-      }
+  const int runs = InjectEachFault(calls, [&](const Fault& fault, const std::string& inject) {
+    const std::filesystem::path work = FreshOutput();
+    const fixture::ToolRun run = RunMerge({"-o", "/dev/null", "-e", "inject=" + inject});
+    EXPECT_EQ(fixture::FilesIn(work), std::vector<std::string>{"out.d88"}) << "left behind";
+    const Bytes out = fixture::ReadFile((work / "out.d88").string()).value_or(Bytes());
+    const bool written = out == merged;
+    EXPECT_TRUE(written || out == OldBytes("out.d88")) << "out.d88 is half-written";
+    if (std::string(fault.injection).rfind("signal=", 0) == 0) {
+      EXPECT_EQ(run.signal, signals.at(fault.injection)) << "the caller sees the signal";
+      return;
     }
-    EXPECT_TRUE(covered) << call.name << " is made but gets no fault";
-  }
+    EXPECT_EQ(run.signal, 0);
+    if (!written) {
+      EXPECT_NE(run.exitCode, 0) << "out.d88 was not written:\n" << run.err;
+      EXPECT_EQ(run.err.rfind("d88merge: ", 0), 0u) << "the failure is said: " << run.err;
+    }
+    if (run.exitCode == 0) {
+      EXPECT_EQ(run.out, clean.out);
+    }
+  });
   EXPECT_GT(runs, 30) << "every read, seek, write, flush, close, rename and create";
 }
 
