@@ -231,6 +231,13 @@ bool ReadTrack(Dump& dump, int t, TrackCopy* copy) {
   return true;
 }
 
+// Whether some dump's disk k takes track t as present.
+bool AnyHolds(const Dumps& dumps, int k, int t) {
+  return std::any_of(dumps.begin(), dumps.end(), [k, t](const Dump& dump) {
+    return k < dump.image->DiskCount() && dump.image->TrackStart(t) >= 0;
+  });
+}
+
 // Reads track t of disk k of every dump that holds the disk, in turn, into
 // the track's merge. Returns the failure of kRead, if any.
 Status ReadTrackOfAll(Dumps& dumps, int k, int t, const MergeOptions& options, TrackWork* work,
@@ -281,6 +288,7 @@ Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, TrackWork* wo
   status = writer.BeginDisk(header);
 
   for (int t = 0; t < d88::kTrackCount && status.ok(); ++t) {
+    if (!AnyHolds(dumps, k, t)) continue;
     TrackOutcome track{};
     track.track = t;
     status = ReadTrackOfAll(dumps, k, t, options, work, report, &track.cut);
@@ -379,6 +387,7 @@ bool DumpsOfOneDisk(const std::vector<std::string>& paths, Status* failure) {
       }
     }
     for (int t = 0; t < d88::kTrackCount; ++t) {
+      if (!AnyHolds(dumps, k, t)) continue;
       TrackCut cut;
       *failure = ReadTrackOfAll(dumps, k, t, MergeOptions{}, &work, &report, &cut);
       if (!failure->ok()) return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -34,14 +33,15 @@ struct Kept {
 
 // Everything the dumps held of one ID of the track.
 struct Slot {
-  int lastDump;  // the dump that held it last, to find an ID held twice
-  DumpSet held;
-  DumpSet whole;
-  DumpSet clean;
+  std::uint32_t key = 0;
+  int lastDump = -1;  // the dump that held it last, to find an ID held twice
+  DumpSet held = 0;
+  DumpSet whole = 0;
+  DumpSet clean = 0;
   std::vector<MarkGroup> marks;
   std::vector<Kept> variants;  // the clean copies, one per content, in the order of their dumps
-  bool hasLongest;
-  Kept longest;                // of the copies not clean, the earliest of the longest
+  bool hasLongest = false;
+  Kept longest{};                // of the copies not clean, the earliest of the longest
   std::vector<Kept> damaged;   // with the majority option: every copy not clean, in dump order
 };
 
@@ -76,12 +76,22 @@ void VoteBytes(const std::vector<const unsigned char*>& data, const std::vector<
   }
 }
 
+constexpr std::size_t kFirstTableSize = 256;  // room for 128 IDs before it grows
+
 }  // namespace
 
 struct TrackMerger::State {
   MergeOptions options;
-  std::unordered_map<std::uint32_t, int> slotOf;
-  std::vector<Slot> slots;               // in the order first met
+  // Where each ID's slot is, by the ID's hash, open addressing, at most
+  // half full: the track's number among those merged, then the slot's
+  // index; an entry of another track's number is free, so that a track
+  // starts without clearing the table.
+  std::vector<std::uint64_t> table = std::vector<std::uint64_t>(kFirstTableSize, 0);
+  std::uint32_t generation = 0;
+  // In the order first met, the first `used` of them; the rest are room
+  // kept from tracks before, so that their vectors need not be made again.
+  std::vector<Slot> slots;
+  std::size_t used = 0;
   std::vector<std::vector<int>> order;   // of each dump: its slots, in its record order
   std::vector<unsigned char> arena;      // the data of the copies kept
   std::vector<unsigned char> voted;      // the bytes of the majorities
@@ -91,6 +101,52 @@ struct TrackMerger::State {
   std::vector<bool> placed;
   DumpSet held = 0;
   DumpSet duplicates = 0;
+
+  // The slot of key, made when the ID is new.
+  Slot& SlotOf(std::uint32_t key, int* index) {
+    if (2 * (used + 1) > table.size()) Rehash(table.size() * 2);
+    std::size_t at = Spread(key) & (table.size() - 1);
+    for (; Taken(table[at]); at = (at + 1) & (table.size() - 1)) {
+      const std::size_t taken = static_cast<std::uint32_t>(table[at]);
+      if (slots[taken].key == key) {
+        *index = static_cast<int>(taken);
+        return slots[taken];
+      }
+    }
+    *index = static_cast<int>(used);
+    table[at] = Entry(used);
+    Slot& slot = NewSlot();
+    slot.key = key;
+    return slot;
+  }
+
+  static std::size_t Spread(std::uint32_t key) { return (key * 2654435761u) >> 8; }
+  bool Taken(std::uint64_t entry) const { return entry >> 32 == generation; }
+  std::uint64_t Entry(std::size_t slot) const {
+    return static_cast<std::uint64_t>(generation) << 32 | slot;
+  }
+
+  void Rehash(std::size_t size) {
+    table.assign(size, 0);
+    for (std::size_t i = 0; i < used; ++i) {
+      std::size_t at = Spread(slots[i].key) & (size - 1);
+      while (Taken(table[at])) at = (at + 1) & (size - 1);
+      table[at] = Entry(i);
+    }
+  }
+
+  // Takes the next slot, emptied.
+  Slot& NewSlot() {
+    if (used == slots.size()) slots.emplace_back();
+    Slot& slot = slots[used++];
+    slot.lastDump = -1;
+    slot.held = slot.whole = slot.clean = 0;
+    slot.marks.clear();
+    slot.variants.clear();
+    slot.hasLongest = false;
+    slot.damaged.clear();
+    return slot;
+  }
 
   // Keeps a copy of record's data in the arena.
   Kept Keep(const RecordData& record, const unsigned char* data, int dump) {
@@ -209,8 +265,13 @@ TrackMerger::~TrackMerger() = default;
 void TrackMerger::Begin(const MergeOptions& options, int dumps) {
   State& s = *state;
   s.options = options;
-  s.slotOf.clear();
-  s.slots.clear();
+  // Generation 0 marks the table as made, so the first track is 1; should
+  // the count come round, the table is cleared once.
+  if (++s.generation == 0) {
+    std::fill(s.table.begin(), s.table.end(), 0);
+    s.generation = 1;
+  }
+  s.used = 0;
   s.order.resize(static_cast<std::size_t>(dumps));
   for (std::vector<int>& slots : s.order) slots.clear();
   s.arena.clear();
@@ -226,11 +287,8 @@ void TrackMerger::Add(int dump, const TrackCopy& copy) {
   std::vector<int>& order = s.order[static_cast<std::size_t>(dump)];
   for (int i = 0; i < copy.count; ++i) {
     const RecordData& record = copy.Record(i);
-    const auto inserted =
-        s.slotOf.emplace(KeyOf(record.record), static_cast<int>(s.slots.size()));
-    if (inserted.second) s.slots.push_back(Slot{-1, 0, 0, 0, {}, {}, false, {}, {}});
-    const int index = inserted.first->second;
-    Slot& slot = s.slots[static_cast<std::size_t>(index)];
+    int index = 0;
+    Slot& slot = s.SlotOf(KeyOf(record.record), &index);
     if (slot.lastDump == dump) {
       s.duplicates |= DumpBit(dump);
       continue;
@@ -244,7 +302,7 @@ void TrackMerger::Add(int dump, const TrackCopy& copy) {
 void TrackMerger::TallyIds(int dump, IdAgreement* agreement) const {
   const State& s = *state;
   if ((s.held & DumpBit(0)) == 0 || (s.held & DumpBit(dump)) == 0) return;
-  std::vector<bool> inFirst(s.slots.size(), false);
+  std::vector<bool> inFirst(s.used, false);
   for (int slot : s.order[0]) inFirst[static_cast<std::size_t>(slot)] = true;
   std::int64_t shared = 0;
   for (int slot : s.order[static_cast<std::size_t>(dump)]) {
@@ -270,7 +328,7 @@ const std::vector<OutRecord>& TrackMerger::Finish(int listRoom, TrackOutcome* ou
   }
   outcome->orderFrom = static_cast<int>(orderFrom);
 
-  const std::size_t slots = s.slots.size();
+  const std::size_t slots = s.used;
   s.bySlot.assign(slots, OutRecord{});
   s.votedAt.assign(slots, -1);
   for (std::size_t slot = 0; slot < slots; ++slot) {

@@ -3,8 +3,9 @@
 // fails nothing, a refusal or an output that is a plain D88 image (every
 // track's records read to their true count, one record per ID, the disk
 // sizes true), no temporary file left, each decision's dumps among those
-// that hold the sector, both reports made, the JSON one document, and the
-// output merged with itself given back byte for byte.
+// that hold the sector, both reports made (where the input asks for them),
+// the JSON one document, and the output merged with itself given back byte
+// for byte.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -141,13 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the output is bounded");
   CheckDecisions(report);
   const bool withinBounds = CheckPlain(out, report);
-  Require(!ReportText(report).empty(), "the report has words");
-  std::string json;
-  (void)WriteReportJson(report, [&json](const std::string& piece) {
-    json += piece;
-    return Status();
-  });
-  Require(nlohmann::json::accept(json), "the JSON is one document");
+  if ((input.options & 8) != 0) {
+    Require(!ReportText(report).empty(), "the report has words");
+    std::string json;
+    (void)WriteReportJson(report, [&json](const std::string& piece) {
+      json += piece;
+      return Status();
+    });
+    Require(nlohmann::json::accept(json), "the JSON is one document");
+  }
 
   // A plain image merged with itself comes back as it is, where its
   // tracks, which can hold the records of several dumps, are read whole.

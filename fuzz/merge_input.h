@@ -4,6 +4,8 @@
 //   options bit 0: three dumps, not two
 //   options bit 1: --majority
 //   options bit 2: --force
+//   options bit 3: the reports are made and checked too (they cost more
+//                  than the merge, so the fuzzer runs them on some inputs)
 #ifndef D88CUT_FUZZ_MERGE_INPUT_H_
 #define D88CUT_FUZZ_MERGE_INPUT_H_
 
