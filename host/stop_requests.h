@@ -8,9 +8,9 @@
 #define D88CUT_HOST_STOP_REQUESTS_H_
 
 // Makes stop requests remove the recorded temporary file before they end
-// the process. For d88cut's entry only: a program that runs the tool in
-// process keeps its own handlers. A signal that the process was started
-// with ignored stays ignored.
+// the process. For a program's entry only (d88cut's, d88merge's): one that
+// runs a tool in process keeps its own handlers. A signal that the process
+// was started with ignored stays ignored.
 void InstallStopHandlers();
 
 // Holds stop requests back while it lives; one that arrives meanwhile is
