@@ -17,8 +17,10 @@ namespace {
 struct Dump {
   std::unique_ptr<D88Image> image = std::make_unique<D88Image>();
   ScanCost share{0, 0};
+  std::int64_t dataLeft = 0;
   bool held = false;
   ScanEnd end = ScanEnd::kAbsent;
+  bool shareSpent = false;  // the last track read stopped where the share ran out
 };
 
 using Dumps = std::vector<Dump>;
@@ -75,6 +77,7 @@ bool OutputIsADump(const std::vector<std::string>& paths, const std::string& out
 // kRead, if any; a dump of no whole disk is refused.
 Status OpenDumps(const std::vector<std::string>& paths, Dumps* dumps, MergeReport* report) {
   const std::int64_t share = kMergeRecordsReadInAll / static_cast<std::int64_t>(paths.size());
+  const std::int64_t dataShare = kMergeDataReadInAll / static_cast<std::int64_t>(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     Dump& dump = (*dumps)[i];
     const int at = static_cast<int>(i);
@@ -84,6 +87,7 @@ Status OpenDumps(const std::vector<std::string>& paths, Dumps* dumps, MergeRepor
       return ErrnoFailure(Failed::kOpen, errno);
     }
     dump.share = {share, 0};
+    dump.dataLeft = dataShare;
     report->diskCounts.push_back(dump.image->DiskCount());
     if (dump.image->DiskCount() == 0) {
       (void)Refuse(Refusal::kNoDisk, at, report);
@@ -219,12 +223,22 @@ bool ReadTrack(Dump& dump, int t, TrackCopy* copy) {
   copy->count = 0;
   copy->end = ScanEnd::kAbsent;
   D88Image& image = *dump.image;
+  dump.shareSpent = false;
   if (image.TrackStart(t) >= 0) {
+    const std::int64_t room = std::min(copy->dataRoom, dump.dataLeft);
     const int errorsBefore = image.HostErrorCount();
     copy->count = image.ReadTrackData(t, copy->records.get(), copy->recordRoom, copy->data.get(),
-                                      copy->dataRoom, &copy->end, &dump.share);
+                                      room, &copy->end, &dump.share);
     copy->held = copy->count > 0;
     if (FailedSince(image, errorsBefore)) return false;
+    if (copy->count > 0) {
+      const RecordData& last = copy->Record(copy->count - 1);
+      dump.dataLeft -= last.at + last.copied;
+    }
+    // Data that would not fit, where the share left less than a track's room.
+    dump.shareSpent = copy->end == ScanEnd::kBudgetSpent ||
+                      (copy->end == ScanEnd::kFull && room < copy->dataRoom &&
+                       copy->count < copy->recordRoom);
   }
   dump.held = copy->held;
   dump.end = copy->end;
@@ -250,8 +264,11 @@ Status ReadTrackOfAll(Dumps& dumps, int k, int t, const MergeOptions& options, T
     if (k >= dump.image->DiskCount()) continue;
     if (!ReadTrack(dump, t, &work->copy)) return ReadFailure(*dump.image, static_cast<int>(i), report);
     const DumpSet bit = DumpBit(static_cast<int>(i));
-    if (dump.end == ScanEnd::kFull) cut->byTrackBound |= bit;
-    if (dump.end == ScanEnd::kBudgetSpent) cut->byShare |= bit;
+    if (dump.shareSpent) {
+      cut->byShare |= bit;
+    } else if (dump.end == ScanEnd::kFull) {
+      cut->byTrackBound |= bit;
+    }
     work->merger.Add(static_cast<int>(i), work->copy);
   }
   return Status();
@@ -286,6 +303,9 @@ Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, TrackWork* wo
     return ReadFailure(first, disk.headerFrom, report);
   }
   status = writer.BeginDisk(header);
+  // Room is kept for the headers of the disks still to come.
+  const std::int64_t headersToCome =
+      static_cast<std::int64_t>(MostDisks(*report) - k - 1) * d88::kDiskHeaderSize;
 
   for (int t = 0; t < d88::kTrackCount && status.ok(); ++t) {
     if (!AnyHolds(dumps, k, t)) continue;
@@ -304,7 +324,9 @@ Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, TrackWork* wo
     report->listedInAll += static_cast<int>(track.listed.size());
     TallyTrack(dumps, work->merger, report);
     const int count = static_cast<int>(records.size());
-    track.leftOut = writer.Size() + ImageWriter::TrackBytes(records.data(), count) > kMostOutputBytes;
+    track.leftOut = writer.Size() + ImageWriter::TrackBytes(records.data(), count) +
+                        headersToCome >
+                    kMostOutputBytes;
     if (!track.leftOut) status = writer.AddTrack(t, records.data(), count);
     disk.tracks.push_back(std::move(track));
   }
@@ -352,7 +374,10 @@ Status MergeDumps(const std::vector<std::string>& paths, const std::string& out,
   for (int k = 0; status.ok() && k < MostDisks(*report); ++k) {
     status = MergeDisk(dumps, k, options, &work, writer, report);
   }
-  for (const Dump& dump : dumps) report->shareLeft.push_back(dump.share.records);
+  for (const Dump& dump : dumps) {
+    report->shareLeft.push_back(dump.share.records);
+    report->dataLeft.push_back(dump.dataLeft);
+  }
   report->outputBytes = writer.Size();
   if (!status.ok() || AnotherDisk(report)) return status;
   status = file.Commit();

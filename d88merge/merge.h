@@ -40,17 +40,19 @@ inline DumpSet DumpBit(int dump) { return DumpSet{1} << dump; }
 //
 // Of each dump's track, the first kRecordsMergedPerTrack records are read,
 // while their data stays within kTrackDataMerged bytes. Over the run,
-// kMergeRecordsReadInAll records are read, an equal share of them from each dump
-// (16,384 from each of 64). The output stays within kMostOutputBytes: a
+// kMergeRecordsReadInAll records and kMergeDataReadInAll bytes of their data
+// are read, an equal share of each from each dump (16,384 records and 4 MiB
+// from each of 64). The output stays within kMostOutputBytes: a
 // track that would pass it is left out. Of the sectors that needed a choice,
 // kSectorsListedPerTrack of a track and kSectorsListedInAll of the run are
 // described one by one; the others are counted.
 constexpr int kRecordsMergedPerTrack = 512;
 constexpr std::int64_t kTrackDataMerged = std::int64_t{128} * 1024;
 constexpr std::int64_t kMergeRecordsReadInAll = std::int64_t{1} << 20;
+constexpr std::int64_t kMergeDataReadInAll = std::int64_t{256} << 20;
 constexpr std::int64_t kMostOutputBytes = std::int64_t{16} << 20;
 constexpr int kSectorsListedPerTrack = 256;
-constexpr int kSectorsListedInAll = 8192;
+constexpr int kSectorsListedInAll = 4096;
 
 struct MergeOptions {
   bool force = false;     // take dumps that share few sector IDs with the first
@@ -98,7 +100,8 @@ struct SectorDecision {
 // Why a dump's track was not read whole.
 struct TrackCut {
   DumpSet byTrackBound;  // past kRecordsMergedPerTrack records or kTrackDataMerged bytes
-  DumpSet byShare;       // the dump's share of kMergeRecordsReadInAll was spent
+  DumpSet byShare;       // the dump's share of kMergeRecordsReadInAll or kMergeDataReadInAll
+                         // was spent
 };
 
 struct TrackOutcome {
@@ -173,6 +176,7 @@ struct MergeReport {
   std::vector<int> diskCounts;           // of each dump
   std::vector<IdAgreement> agreement;    // of each dump with the first; the first's is empty
   std::vector<std::int64_t> shareLeft;   // records each dump's share had left at the end
+  std::vector<std::int64_t> dataLeft;    // bytes of data each dump's share had left
   std::vector<DiskOutcome> disks;
   bool planApplies = false;  // the first disk is 2D or 2DD: d88cut cuts from it
   std::vector<FileVerdicts> files;

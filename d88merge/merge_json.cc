@@ -91,6 +91,10 @@ class Writer {
     }
     Put(out);
   }
+  // A value on one line, as the library prints it without an indent: a
+  // track with its sectors, whose sets of dumps would otherwise take a
+  // line a dump.
+  void PutLine(const Json& value) { Put(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
   std::string Line(int depth) const {
     return "\n" + std::string(static_cast<std::size_t>(depth) * kIndent, ' ');
   }
@@ -127,7 +131,7 @@ void PutDisk(Writer& out, const DiskOutcome& disk, int depth) {
   out.Put(out.Line(depth + 1) + "\"tracks\": [");
   for (std::size_t i = 0; i < disk.tracks.size(); ++i) {
     out.Put((i == 0 ? "" : ",") + out.Line(depth + 2));
-    out.PutValue(TrackJson(disk.tracks[i]), depth + 2);
+    out.PutLine(TrackJson(disk.tracks[i]));
   }
   out.Put((disk.tracks.empty() ? "]" : out.Line(depth + 1) + "]") + out.Line(depth) + "}");
 }
@@ -145,7 +149,8 @@ Status WriteReportJson(const MergeReport& report,
                      {"disks", i < report.diskCounts.size() ? report.diskCounts[i] : 0},
                      {"shared_ids", agreement.shared},
                      {"compared_ids", agreement.compared},
-                     {"records_left", i < report.shareLeft.size() ? report.shareLeft[i] : 0}});
+                     {"records_left", i < report.shareLeft.size() ? report.shareLeft[i] : 0},
+                     {"data_left", i < report.dataLeft.size() ? report.dataLeft[i] : 0}});
   }
   out.Put("{");
   PutMembers(out,

@@ -2,7 +2,7 @@
 // (merge.h), keyed by disk, track and sector ID:
 //   {"format_version", "output", "options": {"force", "majority"},
 //    "dumps": [{"dump", "path", "disks", "shared_ids", "compared_ids",
-//    "records_left"}],
+//    "records_left", "data_left"}],
 //    "disks": [{"index", "name", "media", "media_name", "write_protect",
 //    "header_from", "held_by", "size", "tracks": [{"track", "held_by",
 //    "records", "order_from", "alike", "decided", "sectors": [{"c", "h",
@@ -13,7 +13,8 @@
 //    "left_out"}]}],
 //    "files": [{"name", "dumps", "merge"}] or null, "output_bytes"}
 // Dumps are numbered from 1, as the words say them; a set of dumps is an
-// array of their numbers.
+// array of their numbers. The document is indented as d88info's is, but
+// each track stands on one line, its sectors with it.
 #ifndef D88CUT_D88MERGE_MERGE_JSON_H_
 #define D88CUT_D88MERGE_MERGE_JSON_H_
 

@@ -92,7 +92,7 @@ constexpr Phrases kEnglish = {
     "; not in {1}",
     "; in the record order of dump {1}",
     "; not read past {1} records or {2} bytes of data in {3}",
-    "; not read whole in {1}: its share of {2} records was spent",
+    "; not read whole in {1}: its share of the run's {2} records and {3} bytes of data was spent",
     "; an ID held twice in {1}: the later record left out",
     "; left out of the output, which would pass {1} bytes",
     "    C {1}, H {2}, R {3}, N {4} from dump {5}: {6}",
@@ -316,7 +316,8 @@ std::string TrackLine(const TrackOutcome& track, DumpSet diskHeld, int count) {
   }
   if (track.cut.byShare != 0) {
     line += Fill(words.trackShare,
-                 {DumpListWords(track.cut.byShare, count), Number(kMergeRecordsReadInAll)});
+                 {DumpListWords(track.cut.byShare, count), Number(kMergeRecordsReadInAll),
+                  Number(kMergeDataReadInAll)});
   }
   if (track.duplicates != 0) {
     line += Fill(words.trackDuplicates, {DumpListWords(track.duplicates, count)});
