@@ -13,6 +13,9 @@
 //   make_hostile_image widest BYTES FILE         one disk whose every track lists
 //                                                records of values all different
 //                                                and all marked
+//   make_hostile_image widest-map FILE           64 disks of tracks of few records,
+//                                                all marked and all different: the
+//                                                largest map
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +33,9 @@ int Usage(const char* program) {
                "Usage: %s wide RECORDS FILE        (RECORDS from 1 to 65535)\n"
                "       %s one-run DISKS BYTES FILE (DISKS from 1 to 64, BYTES from 704)\n"
                "       %s long-records FILE\n"
-               "       %s widest BYTES FILE         (BYTES from 1024)\n",
-               program, program, program, program);
+               "       %s widest BYTES FILE         (BYTES from 1024)\n"
+               "       %s widest-map FILE\n",
+               program, program, program, program, program);
   return 1;
 }
 
@@ -61,6 +65,9 @@ int main(int argc, char* argv[]) {
     if (bytes < 1024 || bytes > (1L << 26)) return Usage(argv[0]);
     image = fixture::WidestListingDisk(static_cast<std::size_t>(bytes));
     path = argv[3];
+  } else if (argc == 3 && std::strcmp(argv[1], "widest-map") == 0) {
+    image = fixture::WidestMapImage();
+    path = argv[2];
   } else {
     return Usage(argv[0]);
   }

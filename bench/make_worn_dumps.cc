@@ -45,7 +45,8 @@ void Garble(fixture::Bytes& bytes, const SectorRecord& record, unsigned seed) {
 int main(int argc, char* argv[]) {
   const long count = argc == 4 ? std::strtol(argv[2], nullptr, 10) : 0;
   const auto image = argc == 4 ? fixture::ReadFile(argv[1]) : std::nullopt;
-  const std::vector<SectorRecord> records = argc == 4 ? RecordsOf(argv[1]) : std::vector<SectorRecord>();
+  const std::vector<SectorRecord> records =
+      argc == 4 ? RecordsOf(argv[1]) : std::vector<SectorRecord>();
   if (count < 1 || count > 99 || !image || records.empty()) {
     std::fprintf(stderr, "Usage: %s IMAGE COUNT DIR   (COUNT from 1 to 99, IMAGE a D88 image)\n",
                  argv[0]);
@@ -56,7 +57,8 @@ int main(int argc, char* argv[]) {
     const std::size_t n = records.size();
     Garble(dump, records[static_cast<std::size_t>(i) % n], static_cast<unsigned>(i));
     if (i % 3 == 2) {
-      Garble(dump, records[(static_cast<std::size_t>(i) * 7 + n / 2) % n], static_cast<unsigned>(i) + 1);
+      Garble(dump, records[(static_cast<std::size_t>(i) * 7 + n / 2) % n],
+             static_cast<unsigned>(i) + 1);
     }
     char name[32];
     std::snprintf(name, sizeof name, "/worn-%02ld.d88", i + 1);

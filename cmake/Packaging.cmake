@@ -3,6 +3,16 @@
 # Included by the top-level CMakeLists.txt, whose targets it names.
 include(GNUInstallDirs)
 install(TARGETS d88cut d88info d88merge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The translations' catalogs, where gettext's go; d88info carries its own
+# copies, so that it speaks them wherever it is copied.
+foreach(language ${D88CUT_CATALOG_LANGUAGES})
+  if(WIN32)
+    set(destination share/locale/${language}/LC_MESSAGES)
+  else()
+    set(destination ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+  endif()
+  install(FILES ${CMAKE_BINARY_DIR}/po/${language}.mo DESTINATION ${destination} RENAME d88cut.mo)
+endforeach()
 set(D88CUT_PAGES d88cut d88info d88merge)
 if(WIN32)
   # Windows has no man: the package carries the pages as plain text,

@@ -53,20 +53,14 @@ DiskReport InspectDisk(D88Image& image, int index) {
 
 constexpr int kPlanSectorBytes = d88::kSectorLengthBase << kPlanSizeCode;
 
-// Why file's read stopped at read.missing: what the run found there, or
-// what the track holds instead.
-MissingReason ExplainShortfall(D88Image& image, const PlannedFileReport& file) {
+// Why the sector at `at` cannot be used whole: what the read found there
+// (found, when it found a record short), or what the track holds instead.
+MissingReason ExplainSector(D88Image& image, const SectorAddress& at, const RunSector* found) {
   MissingReason reason;
-  const SectorAddress& at = file.read.missing;
-  const int whole = static_cast<int>(
-      std::count_if(file.found.begin(), file.found.end(),
-                    [](const RunSector& sector) { return sector.copied == kPlanSectorBytes; }));
   reason.wanted = kPlanSectorBytes;
-  const bool foundShort = file.found.size() > static_cast<std::size_t>(whole);
-  if (foundShort) {
-    const RunSector& sector = file.found[static_cast<std::size_t>(whole)];
-    reason.bytes = sector.copied;
-    reason.kind = sector.copied < std::min<int>(sector.size, kPlanSectorBytes)
+  if (found != nullptr) {
+    reason.bytes = found->copied;
+    reason.kind = found->copied < std::min<int>(found->size, kPlanSectorBytes)
                       ? Shortfall::kFileEndsInside
                       : Shortfall::kRecordShort;
   } else if (image.TrackStart(at.track) < 0) {
@@ -87,12 +81,55 @@ MissingReason ExplainShortfall(D88Image& image, const PlannedFileReport& file) {
     const SectorRecord& record = same[i];
     if (record.n != kPlanSizeCode) {
       if (reason.otherN < 0) reason.otherN = record.n;
-    } else if (foundShort && record.offset != file.found[static_cast<std::size_t>(whole)].offset &&
+    } else if (found != nullptr && record.offset != found->offset &&
                DataInFile(record, image.FileSize()) >= kPlanSectorBytes) {
       reason.wholeCopy = true;
     }
   }
+  if (reason.kind == Shortfall::kNoRecord) {
+    // The first records of the track tell whether the sector stands there
+    // under another cylinder or head: a real track holds a few dozen.
+    constexpr int kRecordsLookedAt = 64;
+    SectorRecord records[kRecordsLookedAt];
+    ScanEnd end = ScanEnd::kAbsent;
+    const int read = image.ReadTrackRecords(at.track, records, kRecordsLookedAt, &end);
+    for (int i = 0; i < read; ++i) {
+      const SectorRecord& record = records[i];
+      if (record.r == at.r && record.n == kPlanSizeCode && (record.c != at.c || record.h != at.h)) {
+        reason.otherC = record.c;
+        reason.otherH = record.h;
+        break;
+      }
+    }
+  }
   return reason;
+}
+
+// Every sector of file's read that it cannot use whole, in the order of
+// the read: where the read stopped, with what it found there, then each
+// sector after it, read on its own as the run would have read it.
+std::vector<UnusableSector> FindUnusableSectors(D88Image& image, const PlannedFile& file,
+                                                const PlannedFileReport& report) {
+  const std::size_t whole = static_cast<std::size_t>(
+      std::count_if(report.found.begin(), report.found.end(),
+                    [](const RunSector& sector) { return sector.copied == kPlanSectorBytes; }));
+  SectorAddress sectors[kMostSectorsOfAFile];
+  const int count =
+      std::min(PlannedSectors(image, file, sectors, kMostSectorsOfAFile), kMostSectorsOfAFile);
+  std::vector<UnusableSector> unusable;
+  const RunSector* stopped = report.found.size() > whole ? &report.found[whole] : nullptr;
+  unusable.push_back({report.read.missing, ExplainSector(image, report.read.missing, stopped)});
+  for (int i = static_cast<int>(whole) + 1; i < count; ++i) {
+    const SectorAddress& at = sectors[i];
+    unsigned char scratch[kPlanSectorBytes];
+    int copied = 0;
+    (void)image.ReadSectors(at.track, at.c, at.h, at.r, kPlanSizeCode, scratch, kPlanSectorBytes,
+                            &copied);
+    if (copied == kPlanSectorBytes) continue;
+    const RunSector found = image.RunSectorAt(0);
+    unusable.push_back({at, ExplainSector(image, at, image.RunSectorCount() > 0 ? &found : nullptr)});
+  }
+  return unusable;
 }
 
 PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
@@ -110,9 +147,9 @@ PlannedFileReport InspectPlannedFile(D88Image& image, int index) {
   for (int i = 0; i < std::min(image.RunSectorCount(), kMostSectorsOfAFile); ++i) {
     report.found.push_back(image.RunSectorAt(i));
   }
-  report.sectors.resize(kMostSectorsOfAFile);
-  const int count = PlannedSectors(image, file, report.sectors.data(), kMostSectorsOfAFile);
-  report.sectors.resize(static_cast<std::size_t>(std::min(count, kMostSectorsOfAFile)));
+  if (report.read.outcome == ReadOutcome::kNotCut || report.read.outcome == ReadOutcome::kIncomplete) {
+    report.unusable = FindUnusableSectors(image, file, report);
+  }
   return report;
 }
 
@@ -130,13 +167,25 @@ std::string Fingerprint(const PlanReport& plan) {
 // What d88cut's plan does with the image: the same selection, the same
 // reads and the same decisions, only nothing is written.
 Status InspectPlan(D88Image& image, ImageReport* report) {
-  report->plan.cuts = SelectPlanDisk(image);
-  report->firstMedia = image.MediaType();
-  if (!report->plan.cuts) return HostFailure(image);
+  const bool cuts = SelectPlanDisk(image);
+  report->answer.media = image.MediaType();
+  if (cuts) {
+    report->answer.kind = AnswerKind::kCuts;
+  } else if (report->answer.media < 0) {
+    report->answer.kind = AnswerKind::kNoWholeDisk;
+  } else {
+    report->answer.kind =
+        IsKnownMedia(report->answer.media) ? AnswerKind::kMediaNotCut : AnswerKind::kUnknownMedia;
+  }
+  if (!cuts) return HostFailure(image);
   for (int index = 0; index < kPlannedFileCount; ++index) {
     PlannedFileReport file = InspectPlannedFile(image, index);
     if (file.read.outcome == ReadOutcome::kReadFailed) return file.read.status;
-    if (file.read.outcome != ReadOutcome::kComplete) file.reason = ExplainShortfall(image, file);
+    if (file.read.outcome != ReadOutcome::kNotCut) {
+      ++report->answer.cut;
+      report->answer.marked += file.read.markedCount;
+    }
+    if (file.read.outcome == ReadOutcome::kIncomplete) ++report->answer.incomplete;
     report->plan.files.push_back(std::move(file));
   }
   report->plan.fingerprint = Fingerprint(report->plan);
@@ -180,7 +229,104 @@ std::int64_t BytesAfterDisks(const ImageReport& report) {
   return std::max<std::int64_t>(0, report.fileSize - reach);
 }
 
+// Whether the tracks that lie within the first disk's size come in the
+// order of their indices, as every writer of the format lays them out.
+bool TrackTableInOrder(const DiskReport& disk) {
+  std::uint32_t last = 0;
+  for (const TrackReport& track : disk.tracks) {
+    if (track.offsetField > disk.size) continue;
+    if (track.offsetField <= last) return false;
+    last = track.offsetField;
+  }
+  return true;
+}
+
+// The archive or compressed file whose signature start begins with.
+ArchiveFormat ArchiveOf(const std::string& start) {
+  static const struct {
+    const char* signature;
+    std::size_t length;
+    ArchiveFormat format;
+  } kSignatures[] = {
+      {"\x1F\x8B", 2, ArchiveFormat::kGzip},
+      {"PK\x03\x04", 4, ArchiveFormat::kZip},
+      {"7z\xBC\xAF\x27\x1C", 6, ArchiveFormat::k7Zip},
+      {"\xFD"
+       "7zXZ",
+       5, ArchiveFormat::kXz},
+      {"BZh", 3, ArchiveFormat::kBzip2},
+      {"Rar!\x1A\x07", 6, ArchiveFormat::kRar},
+      {"\x28\xB5\x2F\xFD", 4, ArchiveFormat::kZstandard},
+  };
+  for (const auto& signature : kSignatures) {
+    if (start.compare(0, signature.length, signature.signature, signature.length) == 0) {
+      return signature.format;
+    }
+  }
+  return ArchiveFormat::kNone;
+}
+
+// Whether the file can be a D88 image at all, and if not, why.
+NotD88 JudgeNotD88(const ImageReport& report) {
+  NotD88 found;
+  if (report.fileSize == 0) {
+    found.cause = NotD88Cause::kEmptyFile;
+    return found;
+  }
+  if (!report.disks.empty()) {
+    found.archive = ArchiveOf(report.disks.front().name);
+    if (found.archive != ArchiveFormat::kNone) {
+      found.cause = NotD88Cause::kArchive;
+      return found;
+    }
+  }
+  if (report.disks.empty()) {
+    found.cause = report.fileSize > 0 ? NotD88Cause::kShorterThanHeader : NotD88Cause::kNoWholeHeader;
+    return found;
+  }
+  const DiskReport& disk = report.disks.front();
+  found.field = disk.size;
+  if (disk.size == 0) {
+    found.cause = NotD88Cause::kSizeZero;
+    return found;
+  }
+  if (disk.size < static_cast<std::uint32_t>(d88::kDiskHeaderSize)) {
+    found.cause = NotD88Cause::kSizeBelowHeader;
+    return found;
+  }
+  // Some writers lay out a table of 160 tracks, whose first track then
+  // starts 16 bytes early, at 0x2A0; no track starts before that.
+  constexpr std::uint32_t kEarliestTrack = 0x2A0;
+  for (const TrackReport& track : disk.tracks) {
+    if (track.offsetField < kEarliestTrack) {
+      found.cause = NotD88Cause::kTrackInHeader;
+      found.track = track.index;
+      found.field = track.offsetField;
+      return found;
+    }
+  }
+  if (report.fileSize > 0 && disk.size > report.fileSize && !TrackTableInOrder(disk)) {
+    found.cause = NotD88Cause::kLargerAndUnordered;
+  }
+  return found;
+}
+
 }  // namespace
+
+bool MissingReason::operator==(const MissingReason& other) const {
+  return kind == other.kind && bytes == other.bytes && wanted == other.wanted &&
+         otherN == other.otherN && wholeCopy == other.wholeCopy && otherC == other.otherC &&
+         otherH == other.otherH;
+}
+
+const MissingReason& PlannedFileReport::Reason() const {
+  static const MissingReason kNone;
+  return unusable.empty() ? kNone : unusable.front().reason;
+}
+
+bool IsKnownMedia(int media) {
+  return media == d88::kMedia2D || media == d88::kMedia2DD || media == d88::kMedia2HD;
+}
 
 std::string Sha256Line(const PlannedFileReport& file) {
   return file.sha256 + "  " + file.name + "\n";
@@ -211,12 +357,6 @@ long long DataInFile(const SectorRecord& record, std::int64_t fileSize) {
   return std::max<std::int64_t>(0, std::min<std::int64_t>(record.size, fileSize - data));
 }
 
-int FilesCut(const PlanReport& plan) {
-  return static_cast<int>(std::count_if(
-      plan.files.begin(), plan.files.end(),
-      [](const PlannedFileReport& file) { return file.read.outcome != ReadOutcome::kNotCut; }));
-}
-
 Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
   errno = 0;
   if (!image.Open(path)) {
@@ -226,15 +366,15 @@ Status InspectImage(D88Image& image, const char* path, ImageReport* report) {
   }
   report->path = path;
   report->fileSize = image.FileSize();
-  report->diskCount = image.DiskCount();
   for (int index = 0; index < image.DiskCount(); ++index) {
     if (!image.SelectDisk(index)) break;
     report->disks.push_back(InspectDisk(image, index));
   }
   Status status = HostFailure(image);
   if (status.ok()) status = InspectPlan(image, report);
-  if (status.ok() && FilesCut(report->plan) == 0) status = FindOtherDisk(image, report);
+  if (status.ok() && report->answer.cut == 0) status = FindOtherDisk(image, report);
   report->bytesAfterDisks = BytesAfterDisks(*report);
+  report->notD88 = JudgeNotD88(*report);
   return status;
 }
 

@@ -69,9 +69,9 @@ struct DiskReport {
   std::vector<TrackReport> tracks;  // every track whose table entry is not 0, records not yet read
 };
 
-// Why the first sector of a planned file that it could not use falls short.
+// Why a sector that a planned file needs cannot be used whole.
 enum class Shortfall {
-  kNone,            // the file is cut whole
+  kNone,            // it can: the file is cut whole
   kTrackAbsent,     // the disk has no such track
   kTrackPastEnd,    // the track lies past the end of the file
   kNoRecord,        // no record of the track has the sector's C, H, R and N
@@ -85,20 +85,39 @@ struct MissingReason {
   int wanted = 0;          // the bytes the plan reads of the sector
   int otherN = -1;         // a record of the same C, H and R has this N instead
   bool wholeCopy = false;  // a later record of the same ID holds the sector whole
+  // kNoRecord: a record of the same R and N stands on the track under this
+  // C and H instead (the track's cylinder or head written otherwise); -1
+  // when none does.
+  int otherC = -1;
+  int otherH = -1;
+
+  bool operator==(const MissingReason& other) const;
+  bool operator!=(const MissingReason& other) const { return !(*this == other); }
+};
+
+// A sector of a planned file's read that the file cannot use whole.
+struct UnusableSector {
+  SectorAddress at;
+  MissingReason reason;
 };
 
 struct PlannedFileReport {
   std::string name;
-  FileRead read;                       // never kReadFailed: that ends the inspection
-  std::vector<SectorAddress> sectors;  // the sectors its read goes through, in order
-  std::vector<RunSector> found;        // the sectors the read found, in order (see RunSectorAt)
-  MissingReason reason;                // for read.missing, when the file is not cut whole
+  FileRead read;                 // never kReadFailed: that ends the inspection
+  std::vector<RunSector> found;  // the sectors the read found, in order (see RunSectorAt)
+  // When the file is not cut whole: every sector of its read that it cannot
+  // use, in the order of the read. The first is read.missing, where d88cut
+  // stops; the others d88cut never reaches, but they are as much in the
+  // way of the file.
+  std::vector<UnusableSector> unusable;
   std::string sha256;  // of the bytes d88cut would write, in lower-case hex; empty when none
+
+  // Why read.missing cannot be used; kNone when the file is cut whole.
+  const MissingReason& Reason() const;
 };
 
 struct PlanReport {
-  bool cuts;  // false when d88cut turns the image away
-  std::vector<PlannedFileReport> files;
+  std::vector<PlannedFileReport> files;  // none when d88cut turns the image away
   // The files' fingerprint: the SHA-256 of their lines as sha256sum prints
   // them ("<hex>  PROG"), in the plan's order, those not cut left out; so
   // that two dumps that give the same files give the same value. Empty when
@@ -124,28 +143,82 @@ struct OtherDisk {
   int untried = -1;  // the first disk not tried, the scan's budget spent; -1 when all were
 };
 
+// What d88cut makes of the image.
+enum class AnswerKind : std::uint8_t {
+  kCuts,          // the first disk is 2D or 2DD: the plan runs, whatever it finds there
+  kNoWholeDisk,   // the file holds no whole disk header
+  kMediaNotCut,   // the first disk is of a kind that has a name, but not 2D or 2DD (2HD)
+  kUnknownMedia,  // the first disk's media byte names no kind of disk
+};
+
+struct Answer {
+  AnswerKind kind = AnswerKind::kNoWholeDisk;
+  int media = -1;      // the first disk's media byte; -1 when there is no whole disk
+  int cut = 0;         // planned files d88cut writes, whole or incomplete
+  int incomplete = 0;  // of those, written with sectors missing
+  int marked = 0;      // marked sectors whose bytes the files cut hold
+};
+
+// Why the file cannot be a D88 image, when it cannot.
+enum class NotD88Cause : std::uint8_t {
+  kNone,                // it can be one
+  kEmptyFile,           // it holds no byte
+  kShorterThanHeader,   // it holds fewer bytes than a disk header
+  kNoWholeHeader,       // no disk header reads whole, and the host cannot tell its size
+  kArchive,             // it begins with the signature of an archive or a compressed file
+  kSizeZero,            // the first disk's size field is 0
+  kSizeBelowHeader,     // the first disk's size field is less than its own header
+  kTrackInHeader,       // a track's offset points into the disk header
+  kLargerAndUnordered,  // the first disk is larger than the file and its tracks are in no order
+};
+
+// The archives and compressed files that people take for disk images.
+enum class ArchiveFormat : std::uint8_t {
+  kNone,
+  kGzip,
+  kZip,
+  k7Zip,
+  kXz,
+  kBzip2,
+  kRar,
+  kZstandard,
+};
+
+struct NotD88 {
+  NotD88Cause cause = NotD88Cause::kNone;
+  ArchiveFormat archive = ArchiveFormat::kNone;  // kArchive: which
+  int track = -1;                                // kTrackInHeader: which
+  // kTrackInHeader: the track's offset; kSizeBelowHeader, kLargerAndUnordered:
+  // the first disk's size field.
+  std::uint32_t field = 0;
+
+  bool Found() const { return cause != NotD88Cause::kNone; }
+};
+
 struct ImageReport {
   std::string path;
   std::int64_t fileSize;  // -1 when the host cannot tell it
-  int diskCount;
-  int firstMedia;  // the first disk's media type, -1 when there is no whole disk
   std::vector<DiskReport> disks;
   // How far the disks reach into the file: the bytes after the furthest
   // end of a disk (its size, or its header when the size is smaller).
   std::int64_t bytesAfterDisks;
-  std::string notD88;  // why the file cannot be a D88 image; empty when it can
+  NotD88 notD88;
+  Answer answer;
   PlanReport plan;
   OtherDisk other;
+
+  bool Cuts() const { return answer.kind == AnswerKind::kCuts; }
 };
 
+// Whether the media byte is of a kind of disk that has a name (2D, 2DD, 2HD).
+bool IsKnownMedia(int media);
+
 // Opens path with image and inspects it into *report: its disks and their
-// track tables, the plan with the reasons of its shortfalls, and the other
-// disks when the first gives nothing. Returns the failure of kOpen (the
+// track tables, the plan with the reasons of its shortfalls, the other
+// disks when the first gives nothing, what d88cut makes of it and whether
+// it can be a D88 image at all. Returns the failure of kOpen (the
 // image could not be opened) or kRead (the host failed to read it), if any.
 Status InspectImage(D88Image& image, const char* path, ImageReport* report);
-
-// How many of the planned files d88cut would write, whole or incomplete.
-int FilesCut(const PlanReport& plan);
 
 // Reads the records of a track when a report comes to it, so that only one
 // track's stand in memory however many records the image holds, and keeps

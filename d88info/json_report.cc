@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "d88info/cp932.h"
 #include "d88info/report.h"
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "tool/plan_words.h"
 
@@ -20,6 +20,9 @@ constexpr int kIndent = 2;
 
 // The document's layout, counted up when keys change meaning or go.
 constexpr int kJsonFormatVersion = 2;
+
+// Programs read the document's words: they are English under every locale.
+const Language kEnglish;
 
 // Writes the document's text in order, indented or on one line; stops at
 // the first piece the sink turns down.
@@ -128,18 +131,35 @@ Json MediaNameJson(int media) {
   return IsKnownMedia(media) ? Json(MediaName(media)) : Json(nullptr);
 }
 
-Json RecordJson(const SectorRecord& record, std::int64_t fileSize) {
-  return {{"c", record.c},
-          {"h", record.h},
-          {"r", record.r},
-          {"n", record.n},
-          {"count", record.count},
-          {"density", record.density},
-          {"deleted", record.deleted},
-          {"status", record.status},
-          {"marks", MarkWords(record.deleted, record.status).c_str()},
-          {"size", record.size},
-          {"in_file", DataInFile(record, fileSize)}};
+// A record as the library prints {"c": 4, ..., "in_file": 1024} at depth
+// levels of nesting, put together here key by key: an image lists up to
+// 32,768 records, and a tree of values for each would cost more than the
+// text it comes to.
+void PutRecord(Writer& out, const SectorRecord& record, std::int64_t fileSize, int depth) {
+  const std::string inner = out.NewLine(depth + 1);
+  std::string text = "{";
+  bool first = true;
+  const auto key = [&](const char* name) {
+    text += (first ? "" : ",") + inner + "\"" + name + "\"" + out.NameSeparator();
+    first = false;
+  };
+  const auto number = [&](const char* name, long long value) {
+    key(name);
+    text += std::to_string(value);
+  };
+  number("c", record.c);
+  number("h", record.h);
+  number("r", record.r);
+  number("n", record.n);
+  number("count", record.count);
+  number("density", record.density);
+  number("deleted", record.deleted);
+  number("status", record.status);
+  key("marks");
+  text += Json(MarkWords(record.deleted, record.status, kEnglish).c_str()).dump();
+  number("size", record.size);
+  number("in_file", DataInFile(record, fileSize));
+  out.Put(text + out.NewLine(depth) + "}");
 }
 
 void PutTrack(Writer& out, int depth, const TrackReport& track, std::int64_t fileSize) {
@@ -150,7 +170,7 @@ void PutTrack(Writer& out, int depth, const TrackReport& track, std::int64_t fil
              {"records",
               [&listed, fileSize](Writer& o, int d) {
                 PutArray(o, d, listed, [&o, fileSize](const SectorRecord& record, int at) {
-                  o.PutValue(RecordJson(record, fileSize), at);
+                  PutRecord(o, record, fileSize, at);
                 });
               }},
              Value("unlisted_records", track.records.size() - track.listed),
@@ -192,8 +212,24 @@ void PutDisk(Writer& out, int depth, const DiskReport& disk, std::int64_t fileSi
              Value("tracks_past_file_end", std::move(pastEnd))});
 }
 
+// A sector a file cannot use: where, and why.
+Json UnusableJson(const UnusableSector& sector) {
+  const MissingReason& reason = sector.reason;
+  const SectorAddress& at = sector.at;
+  return {{"track", at.track},
+          {"c", at.c},
+          {"h", at.h},
+          {"r", at.r},
+          {"reason", ShortfallKind(reason)},
+          {"bytes", reason.bytes},
+          {"other_n", reason.otherN >= 0 ? Json(reason.otherN) : Json(nullptr)},
+          {"stands_under", reason.otherC >= 0 ? Json{{"c", reason.otherC}, {"h", reason.otherH}}
+                                              : Json(nullptr)},
+          {"whole_copy_follows", reason.wholeCopy}};
+}
+
 Json PlanJson(const ImageReport& report) {
-  if (!report.plan.cuts) return nullptr;
+  if (!report.Cuts()) return nullptr;
   Json files = Json::array();
   for (const PlannedFileReport& file : report.plan.files) {
     Json missing = nullptr;
@@ -203,9 +239,11 @@ Json PlanJson(const ImageReport& report) {
                  {"c", at.c},
                  {"h", at.h},
                  {"r", at.r},
-                 {"reason", ShortfallKind(file.reason)},
-                 {"bytes", file.reason.bytes}};
+                 {"reason", ShortfallKind(file.Reason())},
+                 {"bytes", file.Reason().bytes}};
     }
+    Json unusable = Json::array();
+    for (const UnusableSector& sector : file.unusable) unusable.push_back(UnusableJson(sector));
     Json marked = Json::array();
     for (int i = 0; i < file.read.markedCount; ++i) {
       const MarkedSector& sector = file.read.marked[i];
@@ -213,16 +251,17 @@ Json PlanJson(const ImageReport& report) {
                         {"c", sector.at.c},
                         {"h", sector.at.h},
                         {"r", sector.at.r},
-                        {"marks", MarkWords(sector.deleted, sector.status).c_str()}});
+                        {"marks", MarkWords(sector.deleted, sector.status, kEnglish).c_str()}});
     }
     files.push_back({{"name", file.name},
                      {"outcome", OutcomeWords(file.read.outcome)},
-                     {"verdict", VerdictText(file)},
+                     {"verdict", VerdictText(file, kEnglish)},
                      {"sha256", WordsOrNull(file.sha256)},
                      {"missing", missing},
+                     {"unusable", std::move(unusable)},
                      {"marked", std::move(marked)}});
   }
-  return {{"media_name", MediaNameJson(report.firstMedia)},
+  return {{"media_name", MediaNameJson(report.answer.media)},
           {"files", std::move(files)},
           {"fingerprint", WordsOrNull(report.plan.fingerprint)}};
 }
@@ -231,7 +270,7 @@ Json OtherDiskJson(const ImageReport& report) {
   if (report.other.index < 0) return nullptr;
   return {{"index", report.other.index},
           {"files", report.other.files},
-          {"words", OtherDiskWords(report)}};
+          {"words", OtherDiskWords(report, kEnglish)}};
 }
 
 }  // namespace
@@ -243,8 +282,8 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
             {Value("format_version", kJsonFormatVersion),
              Value("image", report.path),
              Value("file_size", KnownOrNull(report.fileSize)),
-             Value("not_d88", WordsOrNull(NotD88Words(report))),
-             Value("answer", AnswerWords(report)),
+             Value("not_d88", WordsOrNull(NotD88Words(report, kEnglish))),
+             Value("answer", AnswerWords(report, kEnglish)),
              Value("bytes_after_disks", report.bytesAfterDisks),
              {"disks",
               [&](Writer& o, int d) {
@@ -253,7 +292,7 @@ Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink&
                 });
               }},
              Value("plan", PlanJson(report)),
-             Value("no_plan_reason", WordsOrNull(NoPlanWords(report))),
+             Value("no_plan_reason", WordsOrNull(NoPlanWords(report, kEnglish))),
              Value("other_disk", OtherDiskJson(report))});
   out.Put("\n");
   return out.Failure();

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "d88info/catalogs.h"
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "d88info/summary.h"
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "host/entry.h"
+#include "host/locale.h"
 #include "host/report_stream.h"
 #include "host/status.h"
 
@@ -54,10 +57,12 @@ int Usage(const std::string& why = "") {
   return 1;
 }
 
-// A failure, in the words that d88info tells it with; the path shown as
-// the listing shows it, so that no byte of it reaches the terminal raw.
-std::string Describe(const Status& status, const std::string& path) {
-  return FailureWords(status, path);
+// The language of d88info's words: the first the host's locale asks for
+// that d88info speaks, English when none. The JSON's words are English
+// always.
+const Language& Words() {
+  static const Language chosen = LanguageFor(PreferredLanguages());
+  return chosen;
 }
 
 Status Put(const std::string& text) { return WriteReport(text.data(), text.size()); }
@@ -67,8 +72,8 @@ Status Put(const std::string& text) { return WriteReport(text.data(), text.size(
 // standard output as it closed said too.
 int Finish(const Status& written, const std::string& path) {
   const Status closed = FinishReport();
-  if (!written.ok()) (void)Fail(Describe(written, path));
-  if (!closed.ok() && written.failed != Failed::kStandardOutput) (void)Fail(Describe(closed, path));
+  if (!written.ok()) (void)Fail(FailureWords(written, path, Words()));
+  if (!closed.ok() && written.failed != Failed::kStandardOutput) (void)Fail(FailureWords(closed, path, Words()));
   return written.ok() && closed.ok() ? 0 : 1;
 }
 
@@ -97,19 +102,31 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
       *option = true;
       continue;
     }
+    if (option != nullptr) {
+      *exitCode = Usage(arg + " is given twice");
+      return false;
+    }
+    if (arg == "--help" || arg == "--version") {
+      *exitCode = Usage(arg + " stands alone, with no image and no other option");
+      return false;
+    }
     if (arg.size() > 1 && arg[0] == '-') {
-      // --help and --version stand alone, and each option comes once;
-      // anything else that starts with a dash is an option d88info does
-      // not know.
-      const bool known = option != nullptr || arg == "--help" || arg == "--version";
-      *exitCode = known ? Usage() : Usage("unknown option " + Escaped(arg, false));
+      // Anything else that starts with a dash is an option d88info does not
+      // know; an image of such a name is named after --.
+      *exitCode = Usage("unknown option " + Escaped(arg, false));
       return false;
     }
     break;
   }
   read->paths.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-  if (read->paths.empty() || (read->svg && (read->json || read->summary))) {
-    *exitCode = Usage();
+  if (read->svg && (read->json || read->summary)) {
+    *exitCode = Usage(std::string("--svg goes with neither --json nor --summary: the map is a ") +
+                      "report of its own, of one image");
+    return false;
+  }
+  if (read->paths.empty()) {
+    // Called with nothing at all, d88info shows how it is called.
+    *exitCode = args.empty() ? Usage() : Usage("no image is named");
     return false;
   }
   if (read->svg && read->paths.size() > 1) {
@@ -128,8 +145,8 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments* read, int* e
 // An image that could not be opened or read, said in its place: on
 // standard error, and in JSON Lines as a line of its own.
 void TellImageFailure(const Status& status, const std::string& path, bool jsonLine) {
-  (void)Fail(Describe(status, path));
-  if (jsonLine) (void)Put(ImageFailureJsonLine(path, Describe(status, path)));
+  (void)Fail(FailureWords(status, path, Words()));
+  if (jsonLine) (void)Put(ImageFailureJsonLine(path, FailureWords(status, path, Language())));
 }
 
 // Reports each image in turn, the listing's separated by a blank line, the
@@ -148,7 +165,7 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
       return Put(gap ? "\n" + text : text);
     };
     const Status status = WriteImageReport(jsonLines ? ReportKind::kJsonLine : ReportKind::kListing,
-                                           path.c_str(), put);
+                                           path.c_str(), put, Words());
     if (status.failed == Failed::kStandardOutput) return status;
     if (!status.ok()) {
       *imageFailed = true;
@@ -161,13 +178,13 @@ Status ReportEach(const Arguments& arguments, bool* imageFailed) {
 // A line for each image, in JSON Lines as each is read, or as text with
 // its columns lined up once all are.
 Status Summarize(const Arguments& arguments, bool* imageFailed) {
-  Summary summary;
+  Summary summary(Words());
   for (const std::string& path : arguments.paths) {
     Status status;
     const SummaryRow row = summary.Add(path, &status);
     if (!status.ok()) {
       *imageFailed = true;
-      (void)Fail(Describe(status, path));
+      (void)Fail(FailureWords(status, path, Words()));
     }
     if (arguments.json) {
       const Status written = Put(SummaryJsonLine(row));
@@ -194,7 +211,7 @@ int Run(const std::vector<std::string>& args) {
                             : arguments.json ? ReportKind::kJson
                                              : ReportKind::kListing;
     const std::string& path = arguments.paths.front();
-    return Finish(WriteImageReport(kind, path.c_str(), Put), path);
+    return Finish(WriteImageReport(kind, path.c_str(), Put, Words()), path);
   }
   bool imageFailed = false;
   const Status written =

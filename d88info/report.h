@@ -1,5 +1,8 @@
-// The two forms of d88info's report: a listing for a person, and one JSON
-// document for programs.
+// d88info's reports of one image: a listing for a person, one JSON
+// document for programs, and a map (SVG) to look at. Each is handed to a
+// sink a piece at a time, each track read through a TrackReader as the
+// report comes to it, so that no report of a hostile image stands whole in
+// memory before it is written.
 #ifndef D88CUT_D88INFO_REPORT_H_
 #define D88CUT_D88INFO_REPORT_H_
 
@@ -7,44 +10,34 @@
 #include <string>
 
 #include "d88info/inspection.h"
+#include "tool/plan_words.h"
 
 // Takes a piece of a report's text in order. Returns the failure of
 // kStandardOutput when it could not, if any.
 using TextSink = std::function<Status(const std::string& text)>;
 
 // The listing: a line per disk and per track, what stands out said in
-// words, and what d88cut would cut. It is handed to sink a line at a time,
-// and each track is read through tracks as the listing comes to it.
-// Returns the first failure, of the sink or of the host, after which
-// nothing more is handed to sink.
-Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
+// words, and what d88cut would cut, in language. Returns the first
+// failure, of the sink or of the host, after which nothing more is handed
+// to sink.
+Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
+                    const Language& language);
 
-// The JSON document:
-//   {"image", "disks": [{"index", "offset", "name", "name_hex", "media",
-//   "media_name", "size", "tracks": [{"index", "offset", "records": [{"c",
-//   "h", "r", "n", "count", "density", "deleted", "status", "marks",
-//   "size"}], "unlisted_records", "all_counted"}]}], "plan": null or
-//   {"media_name", "files": [{"name", "outcome", "missing": null or
-//   {"track", "c", "h", "r"}, "marked": [{"track", "c", "h", "r",
-//   "marks"}]}]}}
-//
-// It is handed to sink a piece at a time, and each track is read through
-// tracks as the document comes to it, so that no track of thousands of
-// records stands whole in memory as text. Returns the first failure, of
-// the sink or of the host, after which nothing more is handed to sink.
-//
-// With oneLine, the same document is written on one line, as JSON Lines
-// holds one.
+// The JSON document, whose keys the README lists and whose words are
+// English always: programs read it. With oneLine, the same document is
+// written on one line, as JSON Lines holds one. Returns the first failure,
+// of the sink or of the host, after which nothing more is handed to sink.
 Status WriteJson(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
                  bool oneLine = false);
 
-// The SVG document: a map of each disk, its answer first, then a row per
-// cylinder and a block per record, filled by the record's states, the
+// The map, in language: each disk's panel, its answer first, then a row
+// per cylinder and a block per record, filled by the record's states, the
 // plan's sectors outlined on the first disk and the missing ones drawn
 // where they would be. Each track is read through tracks once, and what it
 // draws kept until the picture, whose size comes first, is written.
 // Returns the first failure, of the sink or of the host.
-Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink);
+Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& sink,
+                const Language& language);
 
 // An image that could not be opened or read, as the line of JSON Lines that
 // stands in its document's place: {"format_version", "image", "error"}.
@@ -54,9 +47,17 @@ std::string ImageFailureJsonLine(const std::string& path, const std::string& err
 // one line (for JSON Lines, a line an image), the map.
 enum class ReportKind { kListing, kJson, kJsonLine, kSvg };
 
+// Hands sink the report of kind of an image already inspected, its tracks
+// read through tracks, in language (the JSON's words aside). Returns the
+// first failure, of the sink or of the host.
+Status WriteReport(ReportKind kind, const ImageReport& report, TrackReader& tracks,
+                   const TextSink& sink, const Language& language);
+
 // Inspects the image at path and hands its report of kind to sink, as one
-// run of d88info writes it. Returns the first failure: kOpen when the image
-// cannot be opened, kRead when the host fails to read it, or the sink's.
-Status WriteImageReport(ReportKind kind, const char* path, const TextSink& sink);
+// run of d88info writes it, in language (the JSON's words aside). Returns
+// the first failure: kOpen when the image cannot be opened, kRead when the
+// host fails to read it, or the sink's.
+Status WriteImageReport(ReportKind kind, const char* path, const TextSink& sink,
+                        const Language& language);
 
 #endif  // D88CUT_D88INFO_REPORT_H_

@@ -2,30 +2,50 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "d88info/text.h"
 #include "d88info/words.h"
-#include "host/input_file.h"
 #include "host/sha256.h"
 #include "tool/plan_words.h"
 
 namespace {
 
-// The SHA-256 of the whole file at path, in lower-case hex, or empty when
-// it cannot be read to its end.
-std::string FileSha256(const std::string& path) {
-  static char streamBuffer[64 * 1024];
-  std::FILE* file = OpenFileForReading(path.c_str(), streamBuffer, sizeof streamBuffer);
-  if (file == nullptr) return "";
-  Sha256 sha;
-  unsigned char chunk[16 * 1024];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) sha.Add(chunk, got);
-  const bool whole = std::ferror(file) == 0;
-  (void)std::fclose(file);  // read only: nothing to lose
-  Sha256Digest digest;
-  if (!whole || !sha.Finish(&digest)) return "";
-  return Sha256Hex(digest);
+// The SHA-256 of the whole file that image has open, read through that
+// open, into row; or why there is none. Returns the host's failure, if any.
+Status DigestWholeFile(const D88Image& image, SummaryRow* row) {
+  if (image.FileSize() < 0) {
+    row->notCompared = NotCompared::kNotRegular;
+    return Status();
+  }
+  const StreamSha256 digest = Sha256OfStream(image.Stream(), kWholeFileDigestLimit);
+  if (digest.made) {
+    row->fileSha256 = Sha256Hex(digest.digest);
+  } else {
+    row->notCompared = digest.tooLarge            ? NotCompared::kTooLarge
+                       : digest.status.ok()       ? NotCompared::kNoDigest
+                                                  : NotCompared::kReadFailed;
+  }
+  return digest.status;
+}
+
+// Why an image was not compared byte for byte, in words; empty when it was.
+std::string NotComparedWords(const SummaryRow& row, const Language& language) {
+  switch (row.notCompared) {
+    case NotCompared::kNo:
+      break;
+    case NotCompared::kNotRegular:
+      return Say(language, "not compared byte for byte: not a regular file");
+    case NotCompared::kTooLarge:
+      return Say(language, "not compared byte for byte: larger than {limit} MiB",
+                 {{"limit", static_cast<long long>(kWholeFileDigestLimit >> 20)}});
+    case NotCompared::kReadFailed:
+      return Say(language, "not compared byte for byte: the host failed to read it to its end");
+    case NotCompared::kNoDigest:
+      return Say(language, "not compared byte for byte: the host made no SHA-256");
+  }
+  return "";
 }
 
 std::string PadTo(std::string text, std::size_t width) {
@@ -39,22 +59,24 @@ SummaryRow Summary::Add(const std::string& path, Status* status) {
   SummaryRow row;
   row.path = path;
   ImageReport report{};
-  {
-    D88Image image;
-    *status = InspectImage(image, path.c_str(), &report);
-  }
-  if (!status->ok()) {
-    row.error = FailureWords(*status, path);
-    row.answer = FailureWords(*status, "");
+  const auto image = std::make_unique<D88Image>();
+  *status = InspectImage(*image, path.c_str(), &report);
+  if (status->ok()) *status = DigestWholeFile(*image, &row);
+  if (!status->ok() && row.notCompared == NotCompared::kReadFailed) {
+    // The image was read, but not to its end: its line says what it is,
+    // and that it was not compared.
+    row.error = FailureWords(*status, path, Language());
+  } else if (!status->ok()) {
+    row.error = FailureWords(*status, path, Language());
+    row.answer = FailureWords(*status, "", language);
     return row;
   }
-  row.answer = SummaryWords(report);
-  row.filesCut = FilesCut(report.plan);
+  row.answer = SummaryWords(report, language);
+  row.filesCut = report.answer.cut;
   for (const PlannedFileReport& file : report.plan.files) {
     row.files.push_back({file.name, file.read.outcome, file.sha256});
   }
   row.fingerprint = report.plan.fingerprint;
-  row.fileSha256 = FileSha256(path);
   if (!row.fileSha256.empty()) {
     const auto [first, added] = byFileSha256.emplace(row.fileSha256, path);
     if (!added) row.sameFileAs = first->second;
@@ -70,9 +92,15 @@ void Summary::Keep(const SummaryRow& row) {
   std::string same;
   // The same file gives the same files: that is said once.
   if (!row.sameFileAs.empty()) {
-    same = "same file as " + Escaped(row.sameFileAs, false);
+    same = Say(language, "same file as {image}", {{"image", Escaped(row.sameFileAs, false).c_str()}});
   } else if (!row.sameFilesAs.empty()) {
-    same = "same files as " + Escaped(row.sameFilesAs, false);
+    same = Say(language, "same files as {image}", {{"image", Escaped(row.sameFilesAs, false).c_str()}});
+  }
+  const std::string notCompared = NotComparedWords(row, language);
+  if (!notCompared.empty()) {
+    same = same.empty() ? notCompared
+                        : Say(language, "{first}; {then}",
+                              {{"first", same.c_str()}, {"then", notCompared.c_str()}});
   }
   lines.push_back({Escaped(row.path, false), row.answer,
                    row.fingerprint.empty() ? "-" : row.fingerprint, same});
@@ -113,6 +141,7 @@ std::string SummaryJsonLine(const SummaryRow& row) {
                      {"files", std::move(files)},
                      {"fingerprint", wordsOrNull(row.fingerprint)},
                      {"file_sha256", wordsOrNull(row.fileSha256)},
+                     {"not_compared", wordsOrNull(NotComparedWords(row, Language()))},
                      {"same_files_as", wordsOrNull(row.sameFilesAs)},
                      {"same_file_as", wordsOrNull(row.sameFileAs)},
                      {"error", wordsOrNull(row.error)}};

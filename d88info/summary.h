@@ -6,6 +6,7 @@
 #ifndef D88CUT_D88INFO_SUMMARY_H_
 #define D88CUT_D88INFO_SUMMARY_H_
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,20 @@ struct SummaryFile {
   std::string sha256;  // empty when not cut
 };
 
+// Files larger than this are not read whole for their SHA-256, so that a
+// summary's time is bounded as a listing's is: no D88 image comes near
+// it (a 2HD disk is 1.3 MB).
+constexpr std::int64_t kWholeFileDigestLimit = std::int64_t{64} << 20;
+
+// Why an image was not compared byte for byte with the others.
+enum class NotCompared : std::uint8_t {
+  kNo,          // it was: its SHA-256 is known
+  kNotRegular,  // not a regular file (a pipe, a device): it may never end
+  kTooLarge,    // larger than kWholeFileDigestLimit
+  kReadFailed,  // the host failed while it was read to its end
+  kNoDigest,    // the host could not make a digest
+};
+
 // What the summary says of one image.
 struct SummaryRow {
   std::string path;                // as given
@@ -27,10 +42,13 @@ struct SummaryRow {
   int filesCut = 0;                // written, whole or incomplete
   std::vector<SummaryFile> files;  // in the plan's order; none when there is no plan
   std::string fingerprint;         // of the files, or empty when none is cut
-  std::string fileSha256;          // of the whole file, or empty when it could not be read
+  std::string fileSha256;          // of the whole file, or empty when it was not compared
+  NotCompared notCompared = NotCompared::kNo;
   std::string sameFilesAs;         // an earlier image that gives the same files
   std::string sameFileAs;          // an earlier image that is the same file, byte for byte
-  std::string error;               // why the image could not be opened or read; empty when it was
+  // Why the image could not be opened or read, whole or to its end; empty
+  // when it was.
+  std::string error;
 };
 
 // The images of a run, one after the other. What it keeps of each is its
@@ -38,9 +56,13 @@ struct SummaryRow {
 // thousands of images stays small.
 class Summary {
  public:
-  // Inspects the image at path, after those before it, and says what it
-  // is the same as. *status gets the failure of kOpen or kRead, if any;
-  // the row then says it in error.
+  // A summary whose words are in language; the JSON's are English always.
+  explicit Summary(const Language& words) : language(words) {}
+
+  // Inspects the image at path, after those before it, reads it to its end
+  // through the same open for its SHA-256, and says what it is the same
+  // as. *status gets the failure of kOpen or kRead, if any; the row then
+  // says it in error.
   SummaryRow Add(const std::string& path, Status* status);
 
   // Keeps row's line for Text.
@@ -55,6 +77,7 @@ class Summary {
   struct Line {
     std::string path, answer, fingerprint, same;
   };
+  Language language;
   std::vector<Line> lines;
   std::unordered_map<std::string, std::string> byFingerprint;  // the first image with it
   std::unordered_map<std::string, std::string> byFileSha256;

@@ -1,175 +1,105 @@
 #include "d88info/words.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
-#include "tool/plan_words.h"
+#include "d88info/text.h"
 
 namespace {
 
-template <typename T>
-std::string Text(T value) {
-  return std::to_string(value);
+static_assert(kPlannedFileCount == 6, "the words count the plan's files: \"six\"");
+
+void AppendTo(void* to, const char* text, std::size_t size) {
+  static_cast<std::string*>(to)->append(text, size);
 }
 
-constexpr const char* kPlannedFilesWord = "six";
-static_assert(kPlannedFileCount == 6, "the words count the plan's files");
-
-// The length of the UTF-8 sequence at text[i], 1 to 4, or 0 when the bytes
-// there are no valid one (overlong forms and surrogates included).
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = at(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
-
-// The code point of the valid UTF-8 sequence of length bytes at text[i].
-unsigned long CodePoint(const std::string& text, std::size_t i, std::size_t length) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-  }
-  return code;
-}
-
-// Characters a terminal or a browser shows as nothing, or that turn the
-// text around them about, so that a name could pass for another; and the
-// noncharacters, which XML refuses.
-bool IsHidden(unsigned long code) {
-  return (code >= 0x80 && code <= 0x9F) ||                        // C1 controls
-         code == 0x061C || code == 0x180E ||                      // Arabic letter mark, vowel sep.
-         (code >= 0x200B && code <= 0x200F) ||                    // zero widths, direction marks
-         (code >= 0x2028 && code <= 0x202E) ||                    // separators, embeddings
-         (code >= 0x2060 && code <= 0x206F) ||                    // invisible operators, isolates
-         code == 0xFEFF || (code >= 0xFFF9 && code <= 0xFFFB) ||  // no-break space, annotations
-         (code >= 0xE0000 && code <= 0xE007F) ||                  // tags
-         (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;  // noncharacters
-}
-
-std::string Joined(const std::vector<std::string>& items) {
+std::string Filled(const char* text, std::initializer_list<PhraseField> fields) {
   std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
-    out += items[i];
+  FillPhrase(text, fields.begin(), fields.size(), AppendTo, &out);
+  return out;
+}
+
+std::string HexWords(unsigned byte) { return "0x" + HexByte(byte); }
+
+// Clauses joined as the listing joins them: "a; b; c".
+std::string JoinedClauses(const std::vector<std::string>& clauses, const Language& language) {
+  std::string out;
+  for (const std::string& clause : clauses) {
+    out = out.empty() ? clause
+                      : Say(language, "{first}; {then}", {{"first", out.c_str()}, {"then", clause.c_str()}});
   }
   return out;
 }
 
-int Incomplete(const PlanReport& plan) {
-  return static_cast<int>(std::count_if(
-      plan.files.begin(), plan.files.end(),
-      [](const PlannedFileReport& file) { return file.read.outcome == ReadOutcome::kIncomplete; }));
-}
-
-// Whether the tracks that lie within the first disk's size come in the
-// order of their indices, as every writer of the format lays them out.
-bool TrackTableInOrder(const DiskReport& disk) {
-  std::uint32_t last = 0;
-  for (const TrackReport& track : disk.tracks) {
-    if (track.offsetField > disk.size) continue;
-    if (track.offsetField <= last) return false;
-    last = track.offsetField;
-  }
-  return true;
-}
-
-// The archives and compressed files that people take for disk images, by
-// the bytes they begin with.
-const char* ArchiveOf(const std::string& start) {
-  static const struct {
-    const char* signature;
-    std::size_t length;
-    const char* what;
-  } kArchives[] = {
-      {"\x1F\x8B", 2, "a gzip file"},
-      {"PK\x03\x04", 4, "a ZIP archive"},
-      {"7z\xBC\xAF\x27\x1C", 6, "a 7-Zip archive"},
-      {"\xFD"
-       "7zXZ",
-       5, "an xz file"},
-      {"BZh", 3, "a bzip2 file"},
-      {"Rar!\x1A\x07", 6, "a RAR archive"},
-      {"\x28\xB5\x2F\xFD", 4, "a Zstandard file"},
-  };
-  for (const auto& archive : kArchives) {
-    if (start.compare(0, archive.length, archive.signature, archive.length) == 0) {
-      return archive.what;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
+
+std::string Say(const Language& language, const char* english,
+                std::initializer_list<PhraseField> fields) {
+  return Filled(Translated(language, english), fields);
+}
+
+std::string SayCount(const Language& language, const char* singular, const char* plural,
+                     long long count, std::initializer_list<PhraseField> fields) {
+  std::vector<PhraseField> all(fields);
+  all.emplace_back("count", count);
+  std::string out;
+  FillPhrase(TranslatedCount(language, singular, plural, count), all.data(), all.size(), AppendTo,
+             &out);
+  return out;
+}
 
 std::string MediaName(int media) {
   if (media == d88::kMedia2D) return "2D";
   if (media == d88::kMedia2DD) return "2DD";
   if (media == d88::kMedia2HD) return "2HD";
-  return "0x" + HexByte(static_cast<unsigned>(media));
-}
-
-bool IsKnownMedia(int media) {
-  return media == d88::kMedia2D || media == d88::kMedia2DD || media == d88::kMedia2HD;
+  return HexWords(static_cast<unsigned>(media));
 }
 
 std::string MediaText(int media) {
-  const std::string hex = "0x" + HexByte(static_cast<unsigned>(media));
+  const std::string hex = HexWords(static_cast<unsigned>(media));
   return IsKnownMedia(media) ? hex + " (" + MediaName(media) + ")" : hex;
 }
 
-std::string WriteProtectWords(int writeProtect) {
-  if (writeProtect == d88::kWritable) return "writable";
-  if (writeProtect == d88::kWriteProtected) return "write-protected";
-  return "write-protect byte 0x" + HexByte(static_cast<unsigned>(writeProtect));
+std::string WriteProtectWords(int writeProtect, const Language& language) {
+  if (writeProtect == d88::kWritable) return Say(language, "writable");
+  if (writeProtect == d88::kWriteProtected) return Say(language, "write-protected");
+  return Say(language, "write-protect byte {byte}",
+             {{"byte", HexWords(static_cast<unsigned>(writeProtect)).c_str()}});
 }
 
-std::string SizeWords(const SectorRecord& record) {
+std::string SizeWords(const SectorRecord& record, const Language& language) {
   if (HoldsNominalSize(record)) return "";
-  if (record.n > d88::kMaxSizeCode) return ", and N " + Text(record.n) + " has no length";
-  return ", not the " + Text(d88::kSectorLengthBase << record.n) + " of N " + Text(record.n);
+  if (record.n > d88::kMaxSizeCode) return Say(language, ", and N {n} has no length", {{"n", record.n}});
+  return Say(language, ", not the {nominal} of N {n}",
+             {{"nominal", d88::kSectorLengthBase << record.n}, {"n", record.n}});
 }
 
-std::string DensityWords(int density) {
+std::string DensityWords(int density, const Language& language) {
   if (density == d88::kDensityDouble) return "";
-  if (density == d88::kDensitySingle) return "FM";
-  return "density 0x" + HexByte(static_cast<unsigned>(density));
+  if (density == d88::kDensitySingle) return Say(language, "FM");
+  return Say(language, "density {byte}", {{"byte", HexWords(static_cast<unsigned>(density)).c_str()}});
 }
 
-std::string HexByte(unsigned byte, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  return {digits[(byte >> 4) & 0xFu], digits[byte & 0xFu]};
-}
-
-std::string DistinctValues(std::vector<int> values) {
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
+std::string DistinctValues(std::vector<int> values, const Language& language) {
+  // Most lists are of ID bytes: those are told apart by a table of the 256
+  // values rather than sorted, since a hostile track lists thousands.
+  if (std::all_of(values.begin(), values.end(), [](int v) { return v >= 0 && v <= 0xFF; })) {
+    bool seen[0x100] = {};
+    for (const int value : values) seen[static_cast<std::size_t>(value)] = true;
+    values.clear();
+    for (int value = 0; value <= 0xFF; ++value) {
+      if (seen[static_cast<std::size_t>(value)]) values.push_back(value);
+    }
+  } else {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+  }
   std::string out;
   const std::size_t shown = std::min(values.size(), kDistinctValuesShown);
-  for (std::size_t i = 0; i < shown; ++i) out += (i == 0 ? "" : ", ") + Text(values[i]);
-  if (values.size() > shown) out += " and " + Text(values.size() - shown) + " more";
-  return out;
+  for (std::size_t i = 0; i < shown; ++i) out += (i == 0 ? "" : ", ") + std::to_string(values[i]);
+  if (values.size() <= shown) return out;
+  return Say(language, "{values} and {count} more",
+             {{"values", out.c_str()}, {"count", static_cast<long long>(values.size() - shown)}});
 }
 
 bool AllEqual(const std::vector<int>& values) {
@@ -177,8 +107,8 @@ bool AllEqual(const std::vector<int>& values) {
 }
 
 std::string Thousands(long long value) {
-  const std::string digits = Text(value < 0 ? 0 - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value));
+  const std::string digits = std::to_string(value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                                      : static_cast<unsigned long long>(value));
   std::string out = value < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
@@ -187,172 +117,303 @@ std::string Thousands(long long value) {
   return out;
 }
 
-std::size_t DisplayWidth(const std::string& utf8) {
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t length = Utf8Length(utf8, i);
-    if (length == 0) length = 1;
-    const unsigned long code = CodePoint(utf8, i, length);
-    const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
-                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
-                      (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
-                      (code >= 0xFFE0 && code <= 0xFFE6) || code >= 0x20000;
-    width += wide ? 2 : 1;
-    i += length;
-  }
-  return width;
-}
-
-std::string FailureWords(const Status& status, const std::string& path) {
+std::string FailureWords(const Status& status, const std::string& path, const Language& language) {
   const std::string reason = ReasonText(status).c_str();
-  const std::string where = path.empty() ? "" : " " + Escaped(path, false);
+  const std::string shown = Escaped(path, false);
+  const std::initializer_list<PhraseField> fields = {{"path", shown.c_str()},
+                                                     {"reason", reason.c_str()}};
   switch (status.failed) {
     case Failed::kOpen:
-      return "cannot open" + where + ": " + reason;
+      return path.empty() ? Say(language, "cannot open: {reason}", fields)
+                          : Say(language, "cannot open {path}: {reason}", fields);
     case Failed::kStandardOutput:
-      return "cannot write standard output: " + reason;
+      return Say(language, "cannot write standard output: {reason}", fields);
     default:
-      return "cannot read" + where + ": " + reason;
+      return path.empty() ? Say(language, "cannot read: {reason}", fields)
+                          : Say(language, "cannot read {path}: {reason}", fields);
   }
 }
 
-std::string Escaped(const std::string& text, bool quotes) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = Utf8Length(text, i);
-    const bool plain = length > 1 ? !IsHidden(CodePoint(text, i, length))
-                                  : length == 1 && byte >= 0x20 && byte != 0x7F &&
-                                        (!quotes || (byte != '"' && byte != '\\'));
-    if (plain) {
-      out.append(text, i, length);
-    } else {
-      if (length == 0) length = 1;
-      for (std::size_t k = 0; k < length; ++k) {
-        out += "\\x" + HexByte(static_cast<unsigned char>(text[i + k]));
-      }
-    }
-    i += length;
+std::string NoPlanWords(const ImageReport& report, const Language& language) {
+  const int media = report.answer.media;
+  switch (report.answer.kind) {
+    case AnswerKind::kCuts:
+      return "";
+    case AnswerKind::kNoWholeDisk:
+      return Say(language, "it holds no whole disk");
+    case AnswerKind::kMediaNotCut:
+      return Say(language, "the first disk is {media} (media {byte})",
+                 {{"media", MediaName(media).c_str()},
+                  {"byte", HexWords(static_cast<unsigned>(media)).c_str()}});
+    case AnswerKind::kUnknownMedia:
+      break;
   }
-  return out;
+  return Say(language, "the first disk's media byte is {media}, not 2D or 2DD",
+             {{"media", MediaText(media).c_str()}});
 }
 
-std::string NoPlanWords(const ImageReport& report) {
-  if (report.plan.cuts) return "";
-  if (report.firstMedia < 0) return "it holds no whole disk";
-  if (IsKnownMedia(report.firstMedia)) {
-    return "the first disk is " + MediaName(report.firstMedia) + " (media 0x" +
-           HexByte(static_cast<unsigned>(report.firstMedia)) + ")";
+std::string AnswerWords(const ImageReport& report, const Language& language) {
+  if (!report.Cuts()) {
+    return Say(language, "d88cut cuts nothing from this file: {why}",
+               {{"why", NoPlanWords(report, language).c_str()}});
   }
-  return "the first disk's media byte is " + MediaText(report.firstMedia) + ", not 2D or 2DD";
-}
-
-std::string AnswerWords(const ImageReport& report) {
-  if (!report.plan.cuts) return "d88cut cuts nothing from this file: " + NoPlanWords(report);
-  const int cut = FilesCut(report.plan);
-  const int incomplete = Incomplete(report.plan);
-  std::string words = "d88cut cuts ";
-  if (cut == kPlannedFileCount) {
-    words += std::string("all ") + kPlannedFilesWord + " files";
-  } else if (cut == 0) {
-    words += std::string("none of the ") + kPlannedFilesWord + " files";
-  } else {
-    words += Text(cut) + " of the " + kPlannedFilesWord + " files";
-  }
-  words += " from the first disk (" + MediaName(report.firstMedia) + ")";
-  if (incomplete > 0) words += ", " + Text(incomplete) + " of them incomplete";
-  return words;
-}
-
-std::string OtherDiskWords(const ImageReport& report) {
-  const OtherDisk& other = report.other;
+  const Answer& answer = report.answer;
+  const std::string media = MediaName(answer.media);
   std::string words;
+  if (answer.cut == kPlannedFileCount) {
+    words = Say(language, "d88cut cuts all six files from the first disk ({media})",
+                {{"media", media.c_str()}});
+  } else if (answer.cut == 0) {
+    words = Say(language, "d88cut cuts none of the six files from the first disk ({media})",
+                {{"media", media.c_str()}});
+  } else {
+    words = Say(language, "d88cut cuts {count} of the six files from the first disk ({media})",
+                {{"count", answer.cut}, {"media", media.c_str()}});
+  }
+  if (answer.incomplete == 0) return words;
+  return Say(language, "{answer}, {count} of them incomplete",
+             {{"answer", words.c_str()}, {"count", answer.incomplete}});
+}
+
+std::string DiskHoldsWords(int index, const std::vector<std::string>& files,
+                           const Language& language) {
+  if (files.size() == static_cast<std::size_t>(kPlannedFileCount)) {
+    return Say(language, "disk {index} holds all six files", {{"index", index}});
+  }
+  return Say(language, "disk {index} holds {count} of the six files ({files})",
+             {{"index", index},
+              {"count", static_cast<long long>(files.size())},
+              {"files", JoinedList(files, language).c_str()}});
+}
+
+std::string OtherDiskWords(const ImageReport& report, const Language& language) {
+  const OtherDisk& other = report.other;
+  std::vector<std::string> clauses;
   if (other.index >= 0) {
-    words = "disk " + Text(other.index) + " holds ";
-    if (other.files.size() == static_cast<std::size_t>(kPlannedFileCount)) {
-      words += std::string("all ") + kPlannedFilesWord + " files";
-    } else {
-      words += Text(other.files.size()) + " of the " + kPlannedFilesWord + " files (" +
-               Joined(other.files) + ")";
-    }
-    words += "; d88cut reads only the first disk";
+    clauses.push_back(Say(language, "{holds}; d88cut reads only the first disk",
+                          {{"holds", DiskHoldsWords(other.index, other.files, language).c_str()}}));
   }
   if (other.untried >= 0) {
-    if (!words.empty()) words += "; ";
-    words += "disks " + Text(other.untried) + " to " + Text(report.disks.size() - 1) +
-             " were not tried for the files: d88info reads at most as much for them as " +
-             "for the reports of an image";
+    clauses.push_back(Say(language,
+                          "disks {first} to {last} were not tried for the files: d88info reads at "
+                          "most as much for them as for the reports of an image",
+                          {{"first", other.untried},
+                           {"last", static_cast<long long>(report.disks.size()) - 1}}));
   }
-  return words;
+  return JoinedClauses(clauses, language);
 }
 
-std::string NotD88Words(const ImageReport& report) {
-  if (report.fileSize == 0) return "the file is empty";
-  if (!report.disks.empty()) {
-    if (const char* archive = ArchiveOf(report.disks.front().name)) {
-      return std::string("it begins as ") + archive + " does";
-    }
-  }
-  if (report.disks.empty()) {
-    return report.fileSize > 0
-               ? "the file is shorter than a disk header (" + Text(d88::kDiskHeaderSize) + " bytes)"
-               : "it holds no whole disk header";
-  }
-  const DiskReport& disk = report.disks.front();
-  if (disk.size == 0) return "the first disk's size field is 0";
-  if (disk.size < static_cast<std::uint32_t>(d88::kDiskHeaderSize)) {
-    return "the first disk's size field is " + Text(disk.size) + ", less than its own " +
-           Text(d88::kDiskHeaderSize) + "-byte header";
-  }
-  // Some writers lay out a table of 160 tracks, whose first track then
-  // starts 16 bytes early, at 0x2A0; no track starts before that.
-  constexpr std::uint32_t kEarliestTrack = 0x2A0;
-  for (const TrackReport& track : disk.tracks) {
-    if (track.offsetField < kEarliestTrack) {
-      return "track " + Text(track.index) + "'s offset " + Text(track.offsetField) +
-             " points into the disk header";
-    }
-  }
-  if (report.fileSize > 0 && disk.size > report.fileSize && !TrackTableInOrder(disk)) {
-    return "the first disk's size field is " + Thousands(disk.size) + ", more than the file's " +
-           Thousands(report.fileSize) + " bytes, and its tracks are not in the order of the table";
+namespace {
+
+std::string ArchiveWords(ArchiveFormat format, const Language& language) {
+  switch (format) {
+    case ArchiveFormat::kNone:
+      break;
+    case ArchiveFormat::kGzip:
+      return Say(language, "it begins as a gzip file does");
+    case ArchiveFormat::kZip:
+      return Say(language, "it begins as a ZIP archive does");
+    case ArchiveFormat::k7Zip:
+      return Say(language, "it begins as a 7-Zip archive does");
+    case ArchiveFormat::kXz:
+      return Say(language, "it begins as an xz file does");
+    case ArchiveFormat::kBzip2:
+      return Say(language, "it begins as a bzip2 file does");
+    case ArchiveFormat::kRar:
+      return Say(language, "it begins as a RAR archive does");
+    case ArchiveFormat::kZstandard:
+      return Say(language, "it begins as a Zstandard file does");
   }
   return "";
 }
 
-std::string BytesAfterDisksWords(const ImageReport& report) {
-  if (report.bytesAfterDisks <= 0 || report.disks.empty()) return "";
-  std::string words = Thousands(report.bytesAfterDisks) + " bytes of the file follow ";
-  if (report.disks.size() == static_cast<std::size_t>(d88::kMaxDisks)) {
-    return words + "its disks; the reader indexes at most " + Text(d88::kMaxDisks) + " disks";
+}  // namespace
+
+std::string NotD88Words(const ImageReport& report, const Language& language) {
+  const NotD88& found = report.notD88;
+  switch (found.cause) {
+    case NotD88Cause::kNone:
+      break;
+    case NotD88Cause::kEmptyFile:
+      return Say(language, "the file is empty");
+    case NotD88Cause::kArchive:
+      return ArchiveWords(found.archive, language);
+    case NotD88Cause::kShorterThanHeader:
+      return Say(language, "the file is shorter than a disk header ({bytes} bytes)",
+                 {{"bytes", d88::kDiskHeaderSize}});
+    case NotD88Cause::kNoWholeHeader:
+      return Say(language, "it holds no whole disk header");
+    case NotD88Cause::kSizeZero:
+      return Say(language, "the first disk's size field is 0");
+    case NotD88Cause::kSizeBelowHeader:
+      return Say(language, "the first disk's size field is {size}, less than its own {header}-byte header",
+                 {{"size", static_cast<long long>(found.field)}, {"header", d88::kDiskHeaderSize}});
+    case NotD88Cause::kTrackInHeader:
+      return Say(language, "track {track}'s offset {offset} points into the disk header",
+                 {{"track", found.track}, {"offset", static_cast<long long>(found.field)}});
+    case NotD88Cause::kLargerAndUnordered:
+      return Say(language,
+                 "the first disk's size field is {size}, more than the file's {file} bytes, and its "
+                 "tracks are not in the order of the table",
+                 {{"size", Thousands(found.field).c_str()},
+                  {"file", Thousands(report.fileSize).c_str()}});
   }
-  return words + (report.disks.size() == 1 ? "its disk" : "its last disk");
+  return "";
 }
 
-std::string ShortfallWords(const MissingReason& reason, const SectorAddress& at) {
+std::string BytesAfterDisksWords(const ImageReport& report, const Language& language) {
+  if (report.bytesAfterDisks <= 0 || report.disks.empty()) return "";
+  const std::string bytes = Thousands(report.bytesAfterDisks);
+  if (report.disks.size() == static_cast<std::size_t>(d88::kMaxDisks)) {
+    return Say(language, "{bytes} bytes of the file follow its disks; the reader indexes at most {most} disks",
+               {{"bytes", bytes.c_str()}, {"most", d88::kMaxDisks}});
+  }
+  if (report.disks.size() == 1) {
+    return Say(language, "{bytes} bytes of the file follow its disk", {{"bytes", bytes.c_str()}});
+  }
+  return Say(language, "{bytes} bytes of the file follow its last disk", {{"bytes", bytes.c_str()}});
+}
+
+namespace {
+
+// "R 4", "R 4 and R 5", "R 2 to R 5", "R 2, R 4 and R 5": the records of
+// sectors of one track.
+std::string RecordsWords(const std::vector<SectorAddress>& sectors, const Language& language) {
+  bool run = sectors.size() > 2;
+  for (std::size_t i = 1; i < sectors.size(); ++i) run = run && sectors[i].r == sectors[i - 1].r + 1;
+  if (run) {
+    return Say(language, "R {first} to R {last}",
+               {{"first", sectors.front().r}, {"last", sectors.back().r}});
+  }
+  std::vector<std::string> items;
+  for (const SectorAddress& at : sectors) items.push_back(Say(language, "R {r}", {{"r", at.r}}));
+  return JoinedList(items, language);
+}
+
+// Sectors of one track, as a verdict names them: "track 17, sector C 4,
+// H 1, R 4", or "track 17, sectors C 4, H 1, R 4 and R 5".
+std::string SectorsWords(const std::vector<SectorAddress>& sectors, const Language& language) {
+  const SectorAddress& at = sectors.front();
+  if (sectors.size() == 1) return SectorWords(at, language).c_str();
+  return Say(language, "track {track}, sectors C {c}, H {h}, {records}",
+             {{"track", at.track},
+              {"c", at.c},
+              {"h", at.h},
+              {"records", RecordsWords(sectors, language).c_str()}});
+}
+
+// Where the sectors stand under another C or H: "R 4 of track 17 carries
+// C 8, H 1, not C 4".
+std::string StandsUnderWords(const MissingReason& reason, const std::vector<SectorAddress>& sectors,
+                             const Language& language) {
+  const SectorAddress& at = sectors.front();
+  const std::string records = RecordsWords(sectors, language);
+  const std::initializer_list<PhraseField> fields = {{"records", records.c_str()},
+                                                     {"track", at.track},
+                                                     {"c", reason.otherC},
+                                                     {"h", reason.otherH},
+                                                     {"wanted_c", at.c},
+                                                     {"wanted_h", at.h}};
+  const bool one = sectors.size() == 1;
+  if (reason.otherH == at.h) {
+    return one ? Say(language, "{records} of track {track} carries C {c}, H {h}, not C {wanted_c}",
+                     fields)
+               : Say(language, "{records} of track {track} carry C {c}, H {h}, not C {wanted_c}",
+                     fields);
+  }
+  if (reason.otherC == at.c) {
+    return one ? Say(language, "{records} of track {track} carries C {c}, H {h}, not H {wanted_h}",
+                     fields)
+               : Say(language, "{records} of track {track} carry C {c}, H {h}, not H {wanted_h}",
+                     fields);
+  }
+  return one ? Say(language,
+                   "{records} of track {track} carries C {c}, H {h}, not C {wanted_c}, H {wanted_h}",
+                   fields)
+             : Say(language,
+                   "{records} of track {track} carry C {c}, H {h}, not C {wanted_c}, H {wanted_h}",
+                   fields);
+}
+
+// What is wrong with several sectors of one track that share their reason.
+std::string PluralShortfallWords(const MissingReason& reason, const SectorAddress& at,
+                                 const Language& language) {
+  switch (reason.kind) {
+    case Shortfall::kNone:
+      return "";
+    case Shortfall::kTrackAbsent:
+      return Say(language, "are absent: the disk has no track {track}", {{"track", at.track}});
+    case Shortfall::kTrackPastEnd:
+      return Say(language, "are absent: track {track} lies past the end of the file",
+                 {{"track", at.track}});
+    case Shortfall::kNoRecord:
+      return Say(language, "are absent");
+    case Shortfall::kRecordShort:
+      return Say(language, "are short: their records hold {bytes} of {wanted} bytes",
+                 {{"bytes", reason.bytes}, {"wanted", reason.wanted}});
+    case Shortfall::kFileEndsInside:
+      break;
+  }
+  return Say(language, "are short: the file ends after {bytes} of their {wanted} bytes",
+             {{"bytes", reason.bytes}, {"wanted", reason.wanted}});
+}
+
+}  // namespace
+
+std::string ShortfallWords(const MissingReason& reason, const std::vector<SectorAddress>& sectors,
+                           const Language& language) {
+  if (sectors.empty()) return "";
+  const SectorAddress& at = sectors.front();
+  const bool one = sectors.size() == 1;
   std::string words;
   switch (reason.kind) {
     case Shortfall::kNone:
       return "";
     case Shortfall::kTrackAbsent:
-      return " is absent: the disk has no track " + Text(at.track);
+      if (!one) return PluralShortfallWords(reason, at, language);
+      return Say(language, "is absent: the disk has no track {track}", {{"track", at.track}});
     case Shortfall::kTrackPastEnd:
-      return " is absent: track " + Text(at.track) + " lies past the end of the file";
+      if (!one) return PluralShortfallWords(reason, at, language);
+      return Say(language, "is absent: track {track} lies past the end of the file",
+                 {{"track", at.track}});
     case Shortfall::kNoRecord:
-      words = " is absent";
+      words = one ? Say(language, "is absent") : PluralShortfallWords(reason, at, language);
       break;
     case Shortfall::kRecordShort:
-      words = " is short: its record holds " + Text(reason.bytes) + " of " + Text(reason.wanted) +
-              " bytes";
+      words = one ? Say(language, "is short: its record holds {bytes} of {wanted} bytes",
+                        {{"bytes", reason.bytes}, {"wanted", reason.wanted}})
+                  : PluralShortfallWords(reason, at, language);
       break;
     case Shortfall::kFileEndsInside:
-      words = " is short: the file ends after " + Text(reason.bytes) + " of its " +
-              Text(reason.wanted) + " bytes";
+      words = one ? Say(language, "is short: the file ends after {bytes} of its {wanted} bytes",
+                        {{"bytes", reason.bytes}, {"wanted", reason.wanted}})
+                  : PluralShortfallWords(reason, at, language);
       break;
   }
-  if (reason.otherN >= 0) words += "; a record of that C, H and R has N " + Text(reason.otherN);
-  if (reason.wholeCopy) words += "; a whole copy follows on the track, but d88cut reads the first";
+  if (reason.otherN >= 0) {
+    words = one ? Say(language, "{words}; a record of that C, H and R has N {n}",
+                      {{"words", words.c_str()}, {"n", reason.otherN}})
+                : Say(language, "{words}; records of those C, H and R have N {n}",
+                      {{"words", words.c_str()}, {"n", reason.otherN}});
+  }
+  if (reason.otherC >= 0) {
+    words = Say(language, "{first}; {then}",
+                {{"first", words.c_str()},
+                 {"then", StandsUnderWords(reason, sectors, language).c_str()}});
+  }
+  if (reason.wholeCopy) {
+    words = one ? Say(language, "{words}; a whole copy follows on the track, but d88cut reads the first",
+                      {{"words", words.c_str()}})
+                : Say(language,
+                      "{words}; whole copies follow on the track, but d88cut reads the first of each",
+                      {{"words", words.c_str()}});
+  }
   return words;
+}
+
+std::string ShortfallWords(const MissingReason& reason, const SectorAddress& at,
+                           const Language& language) {
+  return ShortfallWords(reason, std::vector<SectorAddress>{at}, language);
 }
 
 const char* ShortfallKind(const MissingReason& reason) {
@@ -370,97 +431,165 @@ const char* ShortfallKind(const MissingReason& reason) {
   return "short";
 }
 
-std::string VerdictText(const PlannedFileReport& file) {
-  return VerdictWords(file.read, ShortfallWords(file.reason, file.read.missing).c_str()).c_str();
+std::string VerdictText(const PlannedFileReport& file, const Language& language) {
+  // Sectors of one track that share their reason are named together.
+  std::vector<std::string> groups;
+  for (std::size_t i = 0; i < file.unusable.size();) {
+    const UnusableSector& first = file.unusable[i];
+    std::vector<SectorAddress> sectors = {first.at};
+    std::size_t j = i + 1;
+    for (; j < file.unusable.size(); ++j) {
+      const UnusableSector& next = file.unusable[j];
+      if (next.at.track != first.at.track || next.at.c != first.at.c ||
+          next.at.h != first.at.h || next.reason != first.reason) {
+        break;
+      }
+      sectors.push_back(next.at);
+    }
+    // A track once named, the sectors after it on the same track need only their R.
+    const bool sameTrack = i > 0 && file.unusable[i - 1].at.track == first.at.track;
+    const std::string named =
+        sameTrack ? RecordsWords(sectors, language) : SectorsWords(sectors, language);
+    groups.push_back(Say(language, "{sector} {why}",
+                         {{"sector", named.c_str()},
+                          {"why", ShortfallWords(first.reason, sectors, language).c_str()}}));
+    i = j;
+  }
+  return Say(language, VerdictTemplate(file.read.outcome),
+             {{"shortfall", JoinedClauses(groups, language).c_str()}});
 }
 
-std::string PlanFileWords(const PlannedFileReport& file) {
-  std::string words = VerdictText(file);
+std::string PlanFileWords(const PlannedFileReport& file, const Language& language) {
+  std::vector<std::string> clauses = {VerdictText(file, language)};
   for (int i = 0; i < file.read.markedCount; ++i) {
-    words += std::string("; ") + MarkedSectorWords(file.read.marked[i]).c_str();
+    clauses.push_back(MarkedSectorWords(file.read.marked[i], language).c_str());
   }
-  return words;
+  return JoinedClauses(clauses, language);
 }
 
 namespace {
 
-// "R 5 absent", "R 4 short": a file's first unusable sector, briefly.
-std::string BriefShortfall(const PlannedFileReport& file) {
-  return "R " + Text(file.read.missing.r) + " " + ShortfallKind(file.reason);
+// "PROG not cut: R 5 absent": a file's first unusable sector, briefly.
+std::string BriefShortfall(const PlannedFileReport& file, const Language& language) {
+  const bool absent = std::string(ShortfallKind(file.Reason())) == "absent";
+  const std::initializer_list<PhraseField> fields = {{"file", file.name.c_str()},
+                                                     {"r", file.read.missing.r}};
+  if (file.read.outcome == ReadOutcome::kIncomplete) {
+    return absent ? Say(language, "{file} incomplete: R {r} absent", fields)
+                  : Say(language, "{file} incomplete: R {r} short", fields);
+  }
+  return absent ? Say(language, "{file} not cut: R {r} absent", fields)
+                : Say(language, "{file} not cut: R {r} short", fields);
+}
+
+// What d88cut cuts nothing for, briefly.
+std::string BriefNoPlan(const ImageReport& report, const Language& language) {
+  const int media = report.answer.media;
+  switch (report.answer.kind) {
+    case AnswerKind::kCuts:
+      return "";
+    case AnswerKind::kNoWholeDisk:
+      return Say(language, "nothing to cut: no whole disk");
+    case AnswerKind::kMediaNotCut:
+      return Say(language, "nothing to cut: the first disk is {media}",
+                 {{"media", MediaName(media).c_str()}});
+    case AnswerKind::kUnknownMedia:
+      break;
+  }
+  return Say(language, "nothing to cut: the first disk's media byte is {media}",
+             {{"media", MediaText(media).c_str()}});
 }
 
 }  // namespace
 
-std::string SummaryWords(const ImageReport& report) {
+std::string SummaryWords(const ImageReport& report, const Language& language) {
   std::vector<std::string> parts;
-  const bool notD88 = !NotD88Words(report).empty();
-  if (notD88) parts.push_back("not a D88 image");
-  const int cut = FilesCut(report.plan);
-  if (!report.plan.cuts) {
-    if (!notD88) {
-      if (report.firstMedia < 0) {
-        parts.push_back("nothing to cut: no whole disk");
-      } else if (IsKnownMedia(report.firstMedia)) {
-        parts.push_back("nothing to cut: the first disk is " + MediaName(report.firstMedia));
-      } else {
-        parts.push_back("nothing to cut: the first disk's media byte is " +
-                        MediaText(report.firstMedia));
-      }
-    }
-  } else if (!notD88 || cut > 0) {
-    parts.push_back(Text(cut) + " of " + Text(kPlannedFileCount) + " cut");
+  const bool notD88 = report.notD88.Found();
+  if (notD88) parts.push_back(Say(language, "not a D88 image"));
+  const Answer& answer = report.answer;
+  if (!report.Cuts()) {
+    if (!notD88) parts.push_back(BriefNoPlan(report, language));
+  } else if (!notD88 || answer.cut > 0) {
+    parts.push_back(Say(language, "{cut} of {count} cut",
+                        {{"cut", answer.cut}, {"count", kPlannedFileCount}}));
     // The first shortfalls, enough to tell one image from another in a
     // line; the listing tells them all.
     constexpr int kShortfallsSaid = 2;
-    int marked = 0, shortfalls = 0;
+    int shortfalls = 0;
     for (const PlannedFileReport& file : report.plan.files) {
-      marked += file.read.markedCount;
       if (file.read.outcome == ReadOutcome::kComplete) continue;
-      if (shortfalls++ < kShortfallsSaid) {
-        parts.push_back(file.name + " " + OutcomeWords(file.read.outcome) + ": " +
-                        BriefShortfall(file));
-      }
+      if (shortfalls++ < kShortfallsSaid) parts.push_back(BriefShortfall(file, language));
     }
     if (shortfalls > kShortfallsSaid) {
-      parts.push_back(Text(shortfalls - kShortfallsSaid) + " more not cut whole");
+      parts.push_back(Say(language, "{count} more not cut whole",
+                          {{"count", shortfalls - kShortfallsSaid}}));
     }
-    if (marked > 0)
-      parts.push_back(Text(marked) + (marked == 1 ? " marked sector" : " marked sectors"));
+    if (answer.marked > 0) {
+      parts.push_back(SayCount(language, "{count} marked sector", "{count} marked sectors",
+                               answer.marked));
+    }
   }
   if (report.other.index >= 0) {
-    parts.push_back("disk " + Text(report.other.index) + " holds " +
-                    (report.other.files.size() == static_cast<std::size_t>(kPlannedFileCount)
-                         ? std::string("all ") + kPlannedFilesWord
-                         : Text(report.other.files.size())));
+    parts.push_back(
+        report.other.files.size() == static_cast<std::size_t>(kPlannedFileCount)
+            ? Say(language, "disk {index} holds all six", {{"index", report.other.index}})
+            : Say(language, "disk {index} holds {count}",
+                  {{"index", report.other.index},
+                   {"count", static_cast<long long>(report.other.files.size())}}));
   }
-  std::string words;
-  for (const std::string& part : parts) words += (words.empty() ? "" : "; ") + part;
-  return words;
+  return JoinedClauses(parts, language);
 }
 
-std::string PastEndWords(int first, int last, std::int64_t fileSize) {
-  const std::string where = " past the end of the file (byte " + Thousands(fileSize) + ")";
-  if (first == last) return "track " + Text(first) + " lies" + where;
-  return "tracks " + Text(first) + " to " + Text(last) + " lie" + where;
+std::string PastEndWords(int first, int last, std::int64_t fileSize, const Language& language) {
+  const std::string byte = Thousands(fileSize);
+  if (first == last) {
+    return Say(language, "track {track} lies past the end of the file (byte {byte})",
+               {{"track", first}, {"byte", byte.c_str()}});
+  }
+  return Say(language, "tracks {first} to {last} lie past the end of the file (byte {byte})",
+             {{"first", first}, {"last", last}, {"byte", byte.c_str()}});
 }
 
-std::string ReadBoundWords() {
-  return "d88info reads at most " + Text(kRecordsReadInAll) + " records of an image, " +
-         Text(kLongRecordsPassedInAll) + " of them longer than " + Text(kLongRecordBytes) +
-         " bytes";
+std::string ReadBoundWords(const Language& language) {
+  return Say(language,
+             "d88info reads at most {records} records of an image, {long} of them longer than "
+             "{bytes} bytes",
+             {{"records", static_cast<long long>(kRecordsReadInAll)},
+              {"long", static_cast<long long>(kLongRecordsPassedInAll)},
+              {"bytes", kLongRecordBytes}});
 }
 
-std::string FileEndWords(const TrackReport& track, std::int64_t fileSize) {
+std::string FileEndWords(const TrackReport& track, std::int64_t fileSize,
+                         const Language& language) {
   if (track.endsInRecord >= 0) {
     const SectorRecord& record = track.records[static_cast<std::size_t>(track.endsInRecord)];
-    return "the file ends inside R " + Text(record.r) + ": " + Text(record.size) + " bytes, " +
-           Text(DataInFile(record, fileSize)) + " of them in the file";
+    return FileEndsInRecordWords(record, DataInFile(record, fileSize), language);
   }
   if (!track.endsInHeader) return "";
-  return FileEndsInHeaderWords(track.records.empty() ? nullptr : &track.records.back());
+  return FileEndsInHeaderWords(track.records.empty() ? nullptr : &track.records.back(), language);
 }
 
-std::string FileEndsInHeaderWords(const SectorRecord* last) {
-  if (last == nullptr) return "the file ends inside its first header";
-  return "the file ends inside the header after R " + Text(last->r);
+std::string FileEndsInRecordWords(const SectorRecord& record, long long held,
+                                  const Language& language) {
+  return Say(language, "the file ends inside R {r}: {size} bytes, {held} of them in the file",
+             {{"r", record.r}, {"size", record.size}, {"held", held}});
+}
+
+std::string FileEndsInHeaderWords(const SectorRecord* last, const Language& language) {
+  if (last == nullptr) return Say(language, "the file ends inside its first header");
+  return Say(language, "the file ends inside the header after R {r}", {{"r", last->r}});
+}
+
+std::string JoinedList(const std::vector<std::string>& items, const Language& language) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i == 0) {
+      out = items[i];
+    } else if (i + 1 < items.size()) {
+      out = Say(language, "{list}, {item}", {{"list", out.c_str()}, {"item", items[i].c_str()}});
+    } else {
+      out = Say(language, "{list} and {item}", {{"list", out.c_str()}, {"item", items[i].c_str()}});
+    }
+  }
+  return out;
 }

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr std::size_t kPendingBytes = std::size_t{64} * 1024;  // written to the file a piece this large
+constexpr std::size_t kPendingBytes =
+    std::size_t{64} * 1024;  // written to the file a piece this large
 
 void Store16(unsigned char* at, std::uint32_t value) {
   at[0] = static_cast<unsigned char>(value);
@@ -59,8 +60,9 @@ std::int64_t ImageWriter::TrackBytes(const OutRecord* records, int count) {
 
 Status ImageWriter::AddTrack(int track, const OutRecord* records, int count) {
   if (count <= 0 || track < 0 || track >= d88::kTrackCount) return Status();
-  Store32(header + d88::kTrackTableOffset + static_cast<std::ptrdiff_t>(track) * d88::kTrackEntrySize,
-          static_cast<std::uint32_t>(DiskSize()));
+  Store32(
+      header + d88::kTrackTableOffset + static_cast<std::ptrdiff_t>(track) * d88::kTrackEntrySize,
+      static_cast<std::uint32_t>(DiskSize()));
   for (int i = 0; i < count; ++i) {
     const OutRecord& record = records[i];
     const SectorRecord& id = record.source->record;

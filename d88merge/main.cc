@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "d88merge/merge.h"
 #include "d88merge/merge_json.h"
@@ -22,7 +23,8 @@ constexpr int kExitUsageOrOpen = 1;   // wrong arguments, a dump that cannot be 
 constexpr int kExitOutputFailed = 3;  // the output, or the report, could not be written
 constexpr int kExitReadFailed = 4;    // the host failed to read a dump
 
-constexpr char kUsage[] = "Usage: d88merge [--json] [--force] [--majority] -o OUT [--] DUMP DUMP...\n";
+constexpr char kUsage[] =
+    "Usage: d88merge [--json] [--force] [--majority] -o OUT [--] DUMP DUMP...\n";
 
 constexpr char kHelp[] =
     "Usage: d88merge [--json] [--force] [--majority] -o OUT [--] DUMP DUMP...\n"
@@ -122,9 +124,9 @@ std::string ReadArguments(const std::vector<std::string>& args, Arguments* read)
 // The exit code for a failure of the run, once it is said.
 int RunFailed(const Status& status, const MergeReport& report) {
   const bool ofADump = report.dump >= 0;
-  const int code = status.failed == Failed::kOpen                ? kExitUsageOrOpen
+  const int code = status.failed == Failed::kOpen              ? kExitUsageOrOpen
                    : status.failed == Failed::kRead && ofADump ? kExitReadFailed
-                                                                 : kExitOutputFailed;
+                                                               : kExitOutputFailed;
   return Fail(RunFailureWords(status, report), code);
 }
 

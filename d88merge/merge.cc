@@ -180,7 +180,8 @@ Status ReadEachPlan(Dumps& dumps, MergeReport* report) {
     if (i == 0) {
       report->planApplies = !states.empty();
       for (int index = 0; index < static_cast<int>(states.size()); ++index) {
-        report->files.push_back({PlannedFileAt(index, image.MediaType()).name, {}, FileState::kNotCut});
+        report->files.push_back(
+            {PlannedFileAt(index, image.MediaType()).name, {}, FileState::kNotCut});
       }
     }
     for (std::size_t f = 0; f < report->files.size() && f < states.size(); ++f) {
@@ -236,9 +237,9 @@ bool ReadTrack(Dump& dump, int t, TrackCopy* copy) {
       dump.dataLeft -= last.at + last.copied;
     }
     // Data that would not fit, where the share left less than a track's room.
-    dump.shareSpent = copy->end == ScanEnd::kBudgetSpent ||
-                      (copy->end == ScanEnd::kFull && room < copy->dataRoom &&
-                       copy->count < copy->recordRoom);
+    dump.shareSpent =
+        copy->end == ScanEnd::kBudgetSpent ||
+        (copy->end == ScanEnd::kFull && room < copy->dataRoom && copy->count < copy->recordRoom);
   }
   dump.held = copy->held;
   dump.end = copy->end;
@@ -262,7 +263,8 @@ Status ReadTrackOfAll(Dumps& dumps, int k, int t, const MergeOptions& options, T
     Dump& dump = dumps[i];
     dump.held = false;
     if (k >= dump.image->DiskCount()) continue;
-    if (!ReadTrack(dump, t, &work->copy)) return ReadFailure(*dump.image, static_cast<int>(i), report);
+    if (!ReadTrack(dump, t, &work->copy))
+      return ReadFailure(*dump.image, static_cast<int>(i), report);
     const DumpSet bit = DumpBit(static_cast<int>(i));
     if (dump.shareSpent) {
       cut->byShare |= bit;
@@ -324,8 +326,7 @@ Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, TrackWork* wo
     report->listedInAll += static_cast<int>(track.listed.size());
     TallyTrack(dumps, work->merger, report);
     const int count = static_cast<int>(records.size());
-    track.leftOut = writer.Size() + ImageWriter::TrackBytes(records.data(), count) +
-                        headersToCome >
+    track.leftOut = writer.Size() + ImageWriter::TrackBytes(records.data(), count) + headersToCome >
                     kMostOutputBytes;
     if (!track.leftOut) status = writer.AddTrack(t, records.data(), count);
     disk.tracks.push_back(std::move(track));
@@ -340,7 +341,8 @@ Status MergeDisk(Dumps& dumps, int k, const MergeOptions& options, TrackWork* wo
 bool AnotherDisk(MergeReport* report) {
   if (report->options.force) return false;
   for (std::size_t i = 1; i < report->agreement.size(); ++i) {
-    if (report->agreement[i].Few()) return Refuse(Refusal::kAnotherDisk, static_cast<int>(i), report);
+    if (report->agreement[i].Few())
+      return Refuse(Refusal::kAnotherDisk, static_cast<int>(i), report);
   }
   return false;
 }
@@ -393,9 +395,8 @@ bool DumpsOfOneDisk(const std::vector<std::string>& paths, Status* failure) {
   *failure = OpenDumps(paths, &dumps, &report);
   if (!failure->ok() || report.refusal != Refusal::kNone) return false;
   const int disks = report.diskCounts[0];
-  if (MostDisks(report) != disks ||
-      std::any_of(report.diskCounts.begin(), report.diskCounts.end(),
-                  [disks](int count) { return count != disks; })) {
+  if (MostDisks(report) != disks || std::any_of(report.diskCounts.begin(), report.diskCounts.end(),
+                                                [disks](int count) { return count != disks; })) {
     return false;
   }
   report.agreement.assign(paths.size(), IdAgreement{});

@@ -106,11 +106,11 @@ struct TrackCut {
 
 struct TrackOutcome {
   int track;
-  DumpSet held;       // dumps whose disk holds the track with at least one record
-  int records;        // records written
-  int orderFrom;      // the dump whose record order the track follows
-  int alike;          // sectors of Choice::kAlike, not listed
-  int decided;        // sectors decided otherwise: listed, then unlisted
+  DumpSet held;   // dumps whose disk holds the track with at least one record
+  int records;    // records written
+  int orderFrom;  // the dump whose record order the track follows
+  int alike;      // sectors of Choice::kAlike, not listed
+  int decided;    // sectors decided otherwise: listed, then unlisted
   std::vector<SectorDecision> listed;
   TrackCut cut;
   DumpSet duplicates;  // dumps that hold an ID twice: the later records are left out
@@ -124,8 +124,8 @@ struct DiskOutcome {
   std::string name;
   int media;
   int writeProtect;
-  std::int64_t size;                  // in the output
-  std::vector<TrackOutcome> tracks;   // every track some dump holds, in track order
+  std::int64_t size;                 // in the output
+  std::vector<TrackOutcome> tracks;  // every track some dump holds, in track order
 };
 
 // What d88cut makes of a planned file in one image.
@@ -173,10 +173,10 @@ struct MergeReport {
   int disk = -1;  // kMediaDiffers: the disk
   int media = -1;
   int firstMedia = -1;
-  std::vector<int> diskCounts;           // of each dump
-  std::vector<IdAgreement> agreement;    // of each dump with the first; the first's is empty
-  std::vector<std::int64_t> shareLeft;   // records each dump's share had left at the end
-  std::vector<std::int64_t> dataLeft;    // bytes of data each dump's share had left
+  std::vector<int> diskCounts;          // of each dump
+  std::vector<IdAgreement> agreement;   // of each dump with the first; the first's is empty
+  std::vector<std::int64_t> shareLeft;  // records each dump's share had left at the end
+  std::vector<std::int64_t> dataLeft;   // bytes of data each dump's share had left
   std::vector<DiskOutcome> disks;
   bool planApplies = false;  // the first disk is 2D or 2DD: d88cut cuts from it
   std::vector<FileVerdicts> files;

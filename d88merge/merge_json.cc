@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "tool/plan_words.h"
 
@@ -13,8 +14,8 @@ using Json = nlohmann::ordered_json;  // keys in the order the format names them
 constexpr int kFormatVersion = 1;
 constexpr int kIndent = 2;
 
-const char* const kChoiceNames[] = {"alike",          "clean_where_held", "held_by_most",
-                                    "tie_earliest",   "longest_damaged",  "byte_majority"};
+const char* const kChoiceNames[] = {"alike",        "clean_where_held", "held_by_most",
+                                    "tie_earliest", "longest_damaged",  "byte_majority"};
 const char* const kFileStateNames[] = {"whole", "marked", "incomplete", "not_cut", "unreadable"};
 
 Json DumpNumbers(DumpSet dumps) {
@@ -71,7 +72,9 @@ Json TrackJson(const TrackOutcome& track) {
           {"left_out", track.leftOut}};
 }
 
-Json MediaNameJson(int media) { return IsKnownMedia(media) ? Json(MediaName(media)) : Json(nullptr); }
+Json MediaNameJson(int media) {
+  return IsKnownMedia(media) ? Json(MediaName(media)) : Json(nullptr);
+}
 
 // Writes the document in order; stops at the first piece the sink turns down.
 class Writer {
@@ -94,7 +97,9 @@ class Writer {
   // A value on one line, as the library prints it without an indent: a
   // track with its sectors, whose sets of dumps would otherwise take a
   // line a dump.
-  void PutLine(const Json& value) { Put(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+  void PutLine(const Json& value) {
+    Put(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
   std::string Line(int depth) const {
     return "\n" + std::string(static_cast<std::size_t>(depth) * kIndent, ' ');
   }
@@ -119,8 +124,8 @@ void PutDisk(Writer& out, const DiskOutcome& disk, int depth) {
   out.Put("{");
   PutMembers(out,
              {{"index", disk.index},
-              {"name", disk.name},
-              {"name_escaped", Escaped(disk.name)},
+              {"name", DecodeCp932(disk.name)},
+              {"name_escaped", Escaped(DecodeCp932(disk.name))},
               {"media", disk.media},
               {"media_name", MediaNameJson(disk.media)},
               {"write_protect", disk.writeProtect},

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "d88info/text.h"
 #include "d88info/words.h"
 #include "tool/plan_words.h"
 
@@ -259,8 +260,8 @@ std::string Why(const SectorDecision& d, DumpSet trackHeld, int count) {
     case Choice::kTieEarliest: {
       DumpSet others = 0;
       for (DumpSet side : d.otherSides) others |= side;
-      parts.push_back(Fill(words.differ,
-                           {DumpListWords(d.taken, count), DumpListWords(others, count)}));
+      parts.push_back(
+          Fill(words.differ, {DumpListWords(d.taken, count), DumpListWords(others, count)}));
       parts.push_back(d.choice == Choice::kHeldByMost ? words.mostDumps : words.tie);
       break;
     }
@@ -302,9 +303,9 @@ bool IsQuiet(const TrackOutcome& track) {
 
 std::string TrackLine(const TrackOutcome& track, DumpSet diskHeld, int count) {
   std::string line =
-      Fill(words.track, {std::to_string(track.track),
-                         CountWords(track.records, words.sectorsOne, words.sectorsMany),
-                         Number(track.alike)});
+      Fill(words.track,
+           {std::to_string(track.track),
+            CountWords(track.records, words.sectorsOne, words.sectorsMany), Number(track.alike)});
   const DumpSet notIn = diskHeld & ~track.held & ~track.cut.byShare;
   if (notIn != 0) line += Fill(words.trackNotIn, {DumpListWords(notIn, count)});
   if (track.held != 0 && track.orderFrom != FirstOf(track.held)) {
@@ -315,9 +316,8 @@ std::string TrackLine(const TrackOutcome& track, DumpSet diskHeld, int count) {
                                     DumpListWords(track.cut.byTrackBound, count)});
   }
   if (track.cut.byShare != 0) {
-    line += Fill(words.trackShare,
-                 {DumpListWords(track.cut.byShare, count), Number(kMergeRecordsReadInAll),
-                  Number(kMergeDataReadInAll)});
+    line += Fill(words.trackShare, {DumpListWords(track.cut.byShare, count),
+                                    Number(kMergeRecordsReadInAll), Number(kMergeDataReadInAll)});
   }
   if (track.duplicates != 0) {
     line += Fill(words.trackDuplicates, {DumpListWords(track.duplicates, count)});
@@ -346,13 +346,13 @@ void PutQuietTracks(const DiskOutcome& disk, int count, std::string* out) {
     for (const TrackOutcome& track : disk.tracks) {
       if (IsQuiet(track) && track.held == held) tracks.push_back(track.track);
     }
-    const std::string runs = Fill(tracks.size() == 1 ? words.oneTrack : words.someTracks,
-                                  {RunsOf(tracks)});
+    const std::string runs =
+        Fill(tracks.size() == 1 ? words.oneTrack : words.someTracks, {RunsOf(tracks)});
     if (held == disk.held) {
       *out += Fill(words.quietTracks, {runs}) + "\n";
     } else {
-      *out += Fill(words.quietTracksSome, {runs, DumpListWords(held, count),
-                                           DumpListWords(disk.held & ~held, count)}) +
+      *out += Fill(words.quietTracksSome,
+                   {runs, DumpListWords(held, count), DumpListWords(disk.held & ~held, count)}) +
               "\n";
     }
   }
@@ -366,13 +366,13 @@ void PutDisk(const DiskOutcome& disk, int count, std::string* out) {
     sectors += track.records;
     ++tracks;
   }
-  std::string line =
-      Fill(words.disk, {std::to_string(disk.index), Escaped(disk.name), MediaName(disk.media),
-                        DumpNumber(disk.headerFrom),
-                        CountWords(tracks, words.tracksOne, words.tracksMany),
-                        CountWords(sectors, words.sectorsOne, words.sectorsMany)});
+  std::string line = Fill(words.disk, {std::to_string(disk.index), Escaped(DecodeCp932(disk.name)),
+                                       MediaName(disk.media), DumpNumber(disk.headerFrom),
+                                       CountWords(tracks, words.tracksOne, words.tracksMany),
+                                       CountWords(sectors, words.sectorsOne, words.sectorsMany)});
   const DumpSet all = count >= kMostDumpsMerged ? ~DumpSet{0} : DumpBit(count) - 1;
-  if ((disk.held & all) != all) line += Fill(words.diskNotIn, {DumpListWords(all & ~disk.held, count)});
+  if ((disk.held & all) != all)
+    line += Fill(words.diskNotIn, {DumpListWords(all & ~disk.held, count)});
   *out += line + "\n";
   PutQuietTracks(disk, count, out);
   for (const TrackOutcome& track : disk.tracks) {
@@ -404,16 +404,17 @@ void PutUnusable(const MergeReport& report, int count, std::string* out) {
     *out += std::string(words.unusableNone) + "\n";
     return;
   }
-  *out += Fill(unusable == 1 ? words.unusableHeadOne : words.unusableHead, {Number(unusable)}) +
-          "\n";
+  *out +=
+      Fill(unusable == 1 ? words.unusableHeadOne : words.unusableHead, {Number(unusable)}) + "\n";
   for (const DiskOutcome& disk : report.disks) {
     for (const TrackOutcome& track : disk.tracks) {
       for (const SectorDecision& d : track.listed) {
         if (!StaysUnusable(d.choice)) continue;
-        *out += Fill(words.unusableLine,
-                     {std::to_string(track.track), std::to_string(d.c), std::to_string(d.h),
-                      std::to_string(d.r), std::to_string(d.n), UnusableWords(d, track.held, count)}) +
-                "\n";
+        *out +=
+            Fill(words.unusableLine,
+                 {std::to_string(track.track), std::to_string(d.c), std::to_string(d.h),
+                  std::to_string(d.r), std::to_string(d.n), UnusableWords(d, track.held, count)}) +
+            "\n";
       }
     }
   }
@@ -472,8 +473,7 @@ std::string DumpListWords(DumpSet dumps, int count) {
 
 std::string ReportText(const MergeReport& report) {
   const int count = static_cast<int>(report.dumps.size());
-  std::string out =
-      Fill(words.merged, {std::to_string(count), PathWords(report.out)}) + "\n";
+  std::string out = Fill(words.merged, {std::to_string(count), PathWords(report.out)}) + "\n";
   for (int dump = 0; dump < count; ++dump) {
     out += Fill(words.dumpLine,
                 {DumpNumber(dump), PathWords(report.dumps[static_cast<std::size_t>(dump)])}) +
@@ -503,16 +503,17 @@ std::string RefusalWords(const MergeReport& report) {
     case Refusal::kOutIsADump:
       return Fill(words.refusedOut, {PathWords(report.out), path(report.dump)});
     case Refusal::kCannotTell:
-      return Fill(words.refusedCannotTell,
-                  {PathWords(report.out), report.dump < 0 ? PathWords(report.out) : path(report.dump)});
+      return Fill(
+          words.refusedCannotTell,
+          {PathWords(report.out), report.dump < 0 ? PathWords(report.out) : path(report.dump)});
     case Refusal::kNoDisk:
       return Fill(words.refusedNoDisk, {path(report.dump)});
     case Refusal::kMediaDiffers: {
       int first = 0;
       while (report.diskCounts[static_cast<std::size_t>(first)] <= report.disk) ++first;
-      return Fill(words.refusedMedia, {path(report.dump), std::to_string(report.disk),
-                                       MediaWords(report.media), path(first),
-                                       MediaWords(report.firstMedia)});
+      return Fill(words.refusedMedia,
+                  {path(report.dump), std::to_string(report.disk), MediaWords(report.media),
+                   path(first), MediaWords(report.firstMedia)});
     }
     case Refusal::kAnotherDisk: {
       const IdAgreement& a = report.agreement[static_cast<std::size_t>(report.dump)];
@@ -526,7 +527,8 @@ std::string RefusalWords(const MergeReport& report) {
 std::string RunFailureWords(const Status& status, const MergeReport& report) {
   const std::string reason = ReasonText(status).c_str();
   const bool ofADump = report.dump >= 0 && report.dump < static_cast<int>(report.dumps.size());
-  const std::string dump = ofADump ? PathWords(report.dumps[static_cast<std::size_t>(report.dump)]) : "";
+  const std::string dump =
+      ofADump ? PathWords(report.dumps[static_cast<std::size_t>(report.dump)]) : "";
   switch (status.failed) {
     case Failed::kOpen:
       return Fill(words.cannotOpen, {dump, reason});

@@ -41,8 +41,8 @@ struct Slot {
   std::vector<MarkGroup> marks;
   std::vector<Kept> variants;  // the clean copies, one per content, in the order of their dumps
   bool hasLongest = false;
-  Kept longest{};                // of the copies not clean, the earliest of the longest
-  std::vector<Kept> damaged;   // with the majority option: every copy not clean, in dump order
+  Kept longest{};             // of the copies not clean, the earliest of the longest
+  std::vector<Kept> damaged;  // with the majority option: every copy not clean, in dump order
 };
 
 void NoteMark(const SectorRecord& id, int dump, std::vector<MarkGroup>* marks) {
@@ -58,8 +58,9 @@ void NoteMark(const SectorRecord& id, int dump, std::vector<MarkGroup>* marks) {
 
 // Each byte the value most copies hold there, a tie going to the earliest
 // copy's; copies shorter than a byte's place do not vote on it.
-void VoteBytes(const std::vector<const unsigned char*>& data, const std::vector<std::int32_t>& sizes,
-               std::int32_t length, std::vector<unsigned char>* voted) {
+void VoteBytes(const std::vector<const unsigned char*>& data,
+               const std::vector<std::int32_t>& sizes, std::int32_t length,
+               std::vector<unsigned char>* voted) {
   int counts[256] = {};
   for (std::int32_t at = 0; at < length; ++at) {
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -92,10 +93,10 @@ struct TrackMerger::State {
   // kept from tracks before, so that their vectors need not be made again.
   std::vector<Slot> slots;
   std::size_t used = 0;
-  std::vector<std::vector<int>> order;   // of each dump: its slots, in its record order
-  std::vector<unsigned char> arena;      // the data of the copies kept
-  std::vector<unsigned char> voted;      // the bytes of the majorities
-  std::vector<std::int64_t> votedAt;     // of each slot: where its majority starts, or -1
+  std::vector<std::vector<int>> order;  // of each dump: its slots, in its record order
+  std::vector<unsigned char> arena;     // the data of the copies kept
+  std::vector<unsigned char> voted;     // the bytes of the majorities
+  std::vector<std::int64_t> votedAt;    // of each slot: where its majority starts, or -1
   std::vector<OutRecord> bySlot;
   std::vector<OutRecord> out;
   std::vector<bool> placed;
@@ -374,4 +375,3 @@ void TrackCopy::Reserve(std::int64_t fileSize) {
   records.reset(new RecordData[static_cast<std::size_t>(recordRoom)]);
   data.reset(new unsigned char[static_cast<std::size_t>(dataRoom) + 1]);
 }
-

@@ -134,14 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(InspectImage(image, path.c_str(), &report).ok(), "a readable file is inspected");
   Require(report.disks.size() == static_cast<std::size_t>(image.DiskCount()),
           "every indexed disk is reported");
-  Require(report.plan.cuts == (report.firstMedia == 0x00 || report.firstMedia == 0x10),
+  Require(report.Cuts() == (report.answer.media == 0x00 || report.answer.media == 0x10),
           "the plan is there exactly for a 2D or 2DD first disk");
-  Require(!report.plan.cuts || report.plan.files.size() == 6, "the plan names six files");
+  Require(report.Cuts() == (report.plan.files.size() == 6), "the plan names six files");
 
   // Each report reads under bounds of its own, as each run of d88info does.
   TrackReader listingTracks(image);
   std::string listing;
-  Require(WriteListing(report, listingTracks, Into(&listing)).ok(), "a readable file is listed");
+  Require(WriteListing(report, listingTracks, Into(&listing), Language()).ok(),
+          "a readable file is listed");
   for (const DiskReport& disk : report.disks) {
     Require(listing.find("Disk " + std::to_string(disk.index) + " at offset ") != std::string::npos,
             "the listing names every disk");
@@ -152,14 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the JSON is written whole to a sink that takes it");
   TrackReader svgTracks(image);
   std::string svg;
-  Require(WriteSvg(report, svgTracks, Into(&svg)).ok(),
+  Require(WriteSvg(report, svgTracks, Into(&svg), Language()).ok(),
           "the SVG is written whole to a sink that takes it");
   Require(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) == 0 &&
               svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0,
           "the SVG is one document");
   Require(IsXmlText(svg), "the SVG holds only what XML 1.0 allows, whatever the names");
   // The summary's line, as --summary gives it among other images'.
-  Summary summary;
+  Summary summary{Language()};
   Status summarized;
   const SummaryRow row = summary.Add(path, &summarized);
   Require(summarized.ok(), "a readable file is summarized");
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   JsonOutline outline;
   Require(nlohmann::json::sax_parse(text, &outline), "the JSON is one valid document");
   Require(outline.disks == report.disks.size(), "the JSON lists every disk");
-  Require(outline.planSeen && outline.planNull == !report.plan.cuts,
+  Require(outline.planSeen && outline.planNull == !report.Cuts(),
           "the JSON's plan is null when none");
   return 0;
 }

@@ -39,7 +39,8 @@ std::string ReadWhole(const std::string& path) {
   Require(file != nullptr, "the image opens");
   std::string bytes;
   char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    bytes.append(buffer, got);
   Require(std::ferror(file) == 0 && std::fclose(file) == 0, "the image reads");
   return bytes;
 }
@@ -71,13 +72,14 @@ bool CheckPlain(const std::string& path, const MergeReport& report) {
   Require(image.Open(path.c_str()), "the output opens");
   Require(image.DiskCount() == static_cast<int>(report.disks.size()), "every disk is written");
   // Room for the most records a merged track can hold, made once.
-  static std::vector<SectorRecord> records(
-      static_cast<std::size_t>(kRecordsMergedPerTrack) * kMostDumpsMerged);
+  static std::vector<SectorRecord> records(static_cast<std::size_t>(kRecordsMergedPerTrack) *
+                                           kMostDumpsMerged);
   std::int64_t size = 0;
   for (int k = 0; k < image.DiskCount(); ++k) {
     Require(image.SelectDisk(k), "each disk's header reads");
     Require(image.DiskOffset(k) == size, "each disk follows the last");
-    Require(static_cast<std::int64_t>(image.DiskSizeField()) == report.disks[static_cast<std::size_t>(k)].size,
+    Require(static_cast<std::int64_t>(image.DiskSizeField()) ==
+                report.disks[static_cast<std::size_t>(k)].size,
             "the size field is the disk's size");
     size += image.DiskSizeField();
     for (int t = 0; t < d88::kTrackCount; ++t) {
@@ -138,8 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!RefusalWords(report).empty(), "a refusal is said");
     return 0;
   }
-  Require(report.outputBytes <= kMostOutputBytes + std::int64_t{d88::kDiskHeaderSize} * d88::kMaxDisks,
-          "the output is bounded");
+  Require(
+      report.outputBytes <= kMostOutputBytes + std::int64_t{d88::kDiskHeaderSize} * d88::kMaxDisks,
+      "the output is bounded");
   CheckDecisions(report);
   const bool withinBounds = CheckPlain(out, report);
   if ((input.options & 8) != 0) {

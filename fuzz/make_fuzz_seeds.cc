@@ -146,6 +146,7 @@ std::vector<Seed> Seeds() {
       {"one-run-64-disks-4mib", [] { return fixture::OneRunImage(64, 1u << 16); }},
       {"long-records-4mib", [] { return fixture::SharedLongRecordsImage(); }},
       {"widest-listing-4mib", [] { return fixture::WidestListingDisk(4u << 20); }},
+      {"widest-map", [] { return fixture::WidestMapImage(); }},
   };
 }
 

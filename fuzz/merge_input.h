@@ -31,7 +31,8 @@ inline MergeInput SplitMergeInput(const std::uint8_t* data, std::size_t size) {
   const std::size_t count = (input.options & 1) != 0 ? 3 : 2;
   for (std::size_t i = 0; i + 1 < count; ++i) {
     std::size_t length = 0;
-    for (std::size_t k = 0; k < 4 && at < size; ++k, ++at) length |= std::size_t{data[at]} << (8 * k);
+    for (std::size_t k = 0; k < 4 && at < size; ++k, ++at)
+      length |= std::size_t{data[at]} << (8 * k);
     length = std::min(length, size - at);
     input.dumps.emplace_back(data + at, data + at + length);
     at += length;

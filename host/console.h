@@ -19,6 +19,24 @@ Status WriteStandardOutput(const char* bytes, std::size_t size);
 // are told; when it fails too, there is nowhere left to tell it.
 void WriteStandardError(const char* bytes, std::size_t size);
 
+// A message kept in two forms: the bytes of the code page it has always
+// been written in (Shift_JIS, for d88cut's two Japanese messages), and the
+// same text in UTF-8.
+struct TwoFormText {
+  const char* legacy;
+  std::size_t legacySize;
+  const char* utf8;
+  std::size_t utf8Size;
+};
+
+// Writes text to standard error in the form that shows it as text where a
+// person reads it: in UTF-8 where standard error is a terminal whose
+// locale's character set is UTF-8, through the console's own Unicode output
+// where it is a Windows console, and as its legacy bytes everywhere else
+// (a pipe, a file, a terminal of another character set), so that every
+// script that reads those bytes keeps working.
+void WriteStandardErrorText(const TwoFormText& text);
+
 // Closes standard output. Returns the failure of kStandardOutput, if any.
 Status CloseStandardOutput();
 

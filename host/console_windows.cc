@@ -1,6 +1,8 @@
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
+#include <string>
 
 #include "host/console.h"
 
@@ -31,6 +33,29 @@ Status WriteStandardOutput(const char* bytes, std::size_t size) {
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   (void)WriteAllTo(kStandardError, bytes, size);
+}
+
+void WriteStandardErrorText(const TwoFormText& text) {
+  // A console shows UTF-16 whatever its code page; anything else gets the
+  // bytes it always got.
+  const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (console != INVALID_HANDLE_VALUE && console != nullptr && GetConsoleMode(console, &mode)) {
+    const int utf8Size = static_cast<int>(text.utf8Size);
+    const int wideSize = MultiByteToWideChar(CP_UTF8, 0, text.utf8, utf8Size, nullptr, 0);
+    std::wstring wide(wideSize > 0 ? static_cast<std::size_t>(wideSize) : 0, L'\0');
+    if (wideSize > 0 &&
+        MultiByteToWideChar(CP_UTF8, 0, text.utf8, utf8Size, &wide[0], wideSize) == wideSize) {
+      // The console's lines end in CR LF, as the descriptors' text mode ends them.
+      std::wstring line;
+      for (const wchar_t c : wide) line += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+      DWORD written = 0;
+      if (WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) {
+        return;
+      }
+    }
+  }
+  (void)WriteAllTo(kStandardError, text.legacy, text.legacySize);
 }
 
 Status CloseStandardOutput() {

@@ -24,9 +24,9 @@ CreatedFile CreateNewFile(const char* path) {
   // Opened with delete sharing, so that a stop request can remove it from
   // another thread while it is still open. Handles are not inherited by
   // default.
-  const HANDLE handle =
-      CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     return {reinterpret_cast<HostFile>(handle), Status(), false};
   }
@@ -54,7 +54,8 @@ Status WriteAll(HostFile file, const unsigned char* data, std::size_t size) {
 Status WriteAllAt(HostFile file, std::int64_t offset, const unsigned char* data, std::size_t size) {
   LARGE_INTEGER here{};
   const LARGE_INTEGER none{};
-  if (!SetFilePointerEx(AsHandle(file), none, &here, FILE_CURRENT)) return LastError(Failed::kWrite);
+  if (!SetFilePointerEx(AsHandle(file), none, &here, FILE_CURRENT))
+    return LastError(Failed::kWrite);
   while (size > 0) {
     const DWORD chunk = static_cast<DWORD>(std::min(size, kLargestWrite));
     OVERLAPPED at{};
@@ -67,7 +68,8 @@ Status WriteAllAt(HostFile file, std::int64_t offset, const unsigned char* data,
     size -= written;
     offset += written;
   }
-  if (!SetFilePointerEx(AsHandle(file), here, nullptr, FILE_BEGIN)) return LastError(Failed::kWrite);
+  if (!SetFilePointerEx(AsHandle(file), here, nullptr, FILE_BEGIN))
+    return LastError(Failed::kWrite);
   return Status();
 }
 

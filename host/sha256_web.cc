@@ -1,41 +1,80 @@
 #include <emscripten.h>
 
-#include <vector>
-
 #include "host/sha256.h"
 
 namespace {
 
-// In a page the host of SHA-256 is the one who runs the module: the page's
-// worker, which makes digests with Web Crypto, or node, with its own. Web
-// Crypto's digest can only be waited for, and the module runs through
-// without waiting, so the worker answers from the digests it has made
-// before, and makes those it was asked for and lacked before it asks the
-// module again (see web/worker.js). Returns 0 when the host has no digest
-// to give.
-EM_JS(int, HostSha256, (const unsigned char* data, int size, unsigned char* digest), {
-  const sum = Module.d88cutSha256 ? Module.d88cutSha256(HEAPU8.subarray(data, data + size)) : null;
-  if (!sum) return 0;
-  HEAPU8.set(sum, digest);
-  return 1;
+// In a page the module's own JavaScript is the host of SHA-256:
+// @noble/hashes, bundled into its glue from sha256_web.js, which digests
+// synchronously in any context (a page served without a secure context
+// has no Web Crypto) and under node. A digest being made is a number
+// there; 0 is none.
+
+// Starts a digest. Returns its number, or 0 when the host has none to make.
+EM_JS(int, BeginHostSha256, (), {
+  try {
+    return Module.d88cutSha256.begin();
+  } catch (noHost) {
+    return 0;
+  }
 });
+
+// Adds data[0, size) to digest `id`. Returns 0 when the host failed.
+EM_JS(int, AddToHostSha256, (int id, const unsigned char* data, int size), {
+  try {
+    Module.d88cutSha256.add(id, HEAPU8.subarray(data, data + size));
+    return 1;
+  } catch (failed) {
+    return 0;
+  }
+});
+
+// Writes digest `id`'s 32 bytes to digest, and forgets it. Returns 0 when
+// the host failed.
+EM_JS(int, FinishHostSha256, (int id, unsigned char* digest), {
+  try {
+    HEAPU8.set(Module.d88cutSha256.finish(id), digest);
+    return 1;
+  } catch (failed) {
+    return 0;
+  }
+});
+
+// Forgets digest `id` unfinished.
+EM_JS(void, DropHostSha256, (int id), { Module.d88cutSha256.drop(id); });
+
+// The most the host is handed at once: a size the glue takes as an int.
+constexpr std::size_t kMostAddedAtOnce = std::size_t{1} << 30;
 
 }  // namespace
 
-// The host digests a whole buffer at once: the bytes are kept until then.
 struct Sha256::State {
-  std::vector<unsigned char> bytes;
+  int id;       // the host's number for the digest; 0 when it has none
+  bool failed;  // an addition failed, so the digest cannot be made
 };
 
-Sha256::Sha256() : state(new State) {}
+Sha256::Sha256() : state(new State{BeginHostSha256(), false}) {}
 
-Sha256::~Sha256() = default;
+Sha256::~Sha256() {
+  if (state->id != 0) DropHostSha256(state->id);
+}
 
 void Sha256::Add(const unsigned char* data, std::size_t size) {
-  state->bytes.insert(state->bytes.end(), data, data + size);
+  while (size > 0 && state->id != 0 && !state->failed) {
+    const std::size_t part = size < kMostAddedAtOnce ? size : kMostAddedAtOnce;
+    state->failed = AddToHostSha256(state->id, data, static_cast<int>(part)) != 1;
+    data += part;
+    size -= part;
+  }
 }
 
 bool Sha256::Finish(Sha256Digest* digest) {
-  return HostSha256(state->bytes.data(), static_cast<int>(state->bytes.size()), digest->data()) ==
-         1;
+  if (state->id == 0) return false;
+  const int id = state->id;
+  state->id = 0;
+  if (state->failed) {
+    DropHostSha256(id);
+    return false;
+  }
+  return FinishHostSha256(id, digest->data()) == 1;
 }

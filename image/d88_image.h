@@ -211,6 +211,12 @@ class D88Image {
   // after head 1.
   SectorAddress NextSector(const SectorAddress& at) const;
 
+  // The open file's stream, or null: for a service that reads the whole
+  // file through the one open (its digest, say). The reader seeks before
+  // every read of its own, so where such a read leaves the stream changes
+  // none of its answers.
+  std::FILE* Stream() const { return file; }
+
   // How many times the stream failed since the last Open, and the system's
   // reason (an errno value) for the latest failure; 0 and 0 when none.
   int HostErrorCount() const { return hostErrorCount; }

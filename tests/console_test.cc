@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/d88_writer.h"
 #include "tests/support/layout_disk.h"
+#include "tests/support/messages.h"
 #include "tests/support/tool_runner.h"
 
 namespace {
@@ -107,8 +109,9 @@ class ConsoleTest : public ::testing::Test {
   // Runs command on a terminal of its own, a pseudo-terminal that script(1)
   // makes, and gives back what the terminal was sent. A program that waited
   // there for a key would be ended after two minutes, and fail.
-  fixture::ToolRun RunOnTerminal(const std::vector<std::string>& command) {
-    std::string line;
+  fixture::ToolRun RunOnTerminal(const std::vector<std::string>& command,
+                                 const std::string& locale = "") {
+    std::string line = locale.empty() ? "" : "env LC_ALL=" + Quoted(locale) + " ";
     const char* launcher = std::getenv("D88CUT_LAUNCHER");
     if (launcher != nullptr && *launcher != '\0') line = Quoted(launcher) + " ";
     for (const std::string& word : command) line += Quoted(word) + " ";
@@ -191,6 +194,52 @@ TEST_F(ConsoleTest, ATerminalShowsBothStreamsInOrderAndNeitherProgramWaits) {
     const fixture::ToolRun run = RunOnTerminal(c.command);
     EXPECT_EQ(run.exitCode, c.exitCode);
     ExpectShownInOrder(run.out, c.shown);
+  }
+}
+
+// d88cut's two Japanese messages are Shift_JIS bytes, which a script reads
+// from a pipe or a file; a terminal whose locale takes UTF-8 gets them in
+// UTF-8, and a Windows console in its own Unicode, so that a person reads
+// them. Each form is the other's text.
+TEST_F(ConsoleTest, TheJapaneseMessagesAreUtf8OnAUtf8TerminalAndShiftJisElsewhere) {
+  fixture::RunOptions onHost;
+  onHost.hostProgram = true;
+  for (const auto& [legacy, utf8] : {std::pair{fixture::kOpenFailure, fixture::kOpenFailureUtf8},
+                                     std::pair{fixture::kUnsupportedDisk,
+                                               fixture::kUnsupportedDiskUtf8}}) {
+    EXPECT_TRUE(fixture::WriteFile((area.root() / "legacy").string(), Bytes(legacy.begin(), legacy.end())));
+    const fixture::ToolRun converted =
+        fixture::RunTool({"iconv", "-f", "CP932", "-t", "UTF-8", (area.root() / "legacy").string()},
+                         area.work(), onHost);
+    EXPECT_EQ(converted.out, utf8) << "the two forms say the same";
+  }
+
+  const std::string twoHd = area.PutImage(fixture::BuildDisk(fixture::EmptyDisk(0x20)), "2hd.d88");
+  const struct {
+    const char* what;
+    std::vector<std::string> command;
+    int exitCode;
+    const std::string& legacy;
+    const std::string& utf8;
+  } cases[] = {
+      {"an image that will not open", {fixture::ToolPath(), "absent.d88"}, 1, fixture::kOpenFailure,
+       fixture::kOpenFailureUtf8},
+      {"a disk of another kind", {fixture::ToolPath(), twoHd}, 2, fixture::kUnsupportedDisk,
+       fixture::kUnsupportedDiskUtf8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fixture::ToolRun piped = fixture::RunTool(c.command, area.work());
+    EXPECT_EQ(piped.exitCode, c.exitCode);
+    EXPECT_EQ(piped.err, c.legacy) << "a pipe gets the bytes it always got";
+
+    const fixture::ToolRun utf8 = RunOnTerminal(c.command, "C.UTF-8");
+    EXPECT_EQ(utf8.exitCode, c.exitCode);
+    ExpectShownInOrder(utf8.out, c.utf8);
+    if (fixture::ToolIsWindowsBuild()) continue;  // a console is Unicode whatever the locale
+    const fixture::ToolRun other = RunOnTerminal(c.command, "C");
+    EXPECT_EQ(other.exitCode, c.exitCode);
+    ExpectShownInOrder(other.out, c.legacy);
   }
 }
 

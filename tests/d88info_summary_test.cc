@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -286,6 +287,60 @@ TEST_F(D88infoCollectionTest, SeveralImagesAreReportedOneAfterTheOther) {
   EXPECT_EQ(documents[0], json::parse(Info({"--json", paths[0]}).out)) << "the same document";
   EXPECT_EQ(documents[1]["error"], "cannot open ../in/absent.d88: No such file or directory");
   EXPECT_EQ(documents[2], json::parse(Info({"--json", paths[1]}).out));
+}
+
+// Every image is read to its end for its SHA-256, through the open that
+// inspected it, but only a regular file of at most 64 MiB: a device may
+// never end, and no disk image comes near that size. An image not read so
+// is compared with none byte for byte, and its line says why.
+TEST_F(D88infoCollectionTest, AnImageNotReadToItsEndIsComparedWithNoneAndSaysWhy) {
+  const std::string limit = area.PutImage(Bytes(), "limit.bin");
+  std::filesystem::resize_file(area.in() / "limit.bin", std::uintmax_t{64} << 20);
+  const std::string large = area.PutImage(Bytes(), "large.bin");
+  std::filesystem::resize_file(area.in() / "large.bin", (std::uintmax_t{64} << 20) + 1);
+  const std::string copy = area.PutImage(Bytes(), "large-copy.bin");
+  std::filesystem::resize_file(area.in() / "large-copy.bin", (std::uintmax_t{64} << 20) + 1);
+  const struct {
+    const char* what;
+    std::string path;
+    const char* notCompared;  // null when it is compared
+  } cases[] = {
+      {"a file of the limit is read whole", limit, nullptr},
+      {"a byte more is not", large, "not compared byte for byte: larger than 64 MiB"},
+      {"nor is its copy the same file as it", copy, "not compared byte for byte: larger than 64 MiB"},
+      {"a device is not read to its end", "/dev/zero",
+       "not compared byte for byte: not a regular file"},
+  };
+  std::vector<std::string> paths;
+  for (const auto& c : cases) {
+    if (c.path == "/dev/zero" && fixture::ToolIsWindowsBuild()) continue;
+    paths.push_back(c.path);
+  }
+  std::vector<std::string> command = {"--summary", "--json"};
+  command.insert(command.end(), paths.begin(), paths.end());
+  const fixture::ToolRun run = Info(command);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream in(run.out);
+  std::size_t row = 0;
+  for (std::string line; std::getline(in, line); ++row) {
+    ASSERT_LT(row, paths.size());
+    const auto& c = cases[row];
+    SCOPED_TRACE(c.what);
+    const json document = json::parse(line);
+    EXPECT_EQ(document["file_sha256"].is_null(), c.notCompared != nullptr);
+    EXPECT_TRUE(document["same_file_as"].is_null());
+    EXPECT_TRUE(document["error"].is_null());
+    if (c.notCompared != nullptr) {
+      EXPECT_EQ(document["not_compared"], c.notCompared);
+    } else {
+      EXPECT_TRUE(document["not_compared"].is_null());
+    }
+  }
+  EXPECT_EQ(row, paths.size());
+  command.erase(command.begin() + 1);
+  const fixture::ToolRun text = Info(command);
+  EXPECT_NE(text.out.find("not compared byte for byte: larger than 64 MiB"), std::string::npos)
+      << text.out;
 }
 
 }  // namespace

@@ -292,6 +292,23 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
       {"of many marked records, eight are named",
        [] { return fixture::BuildDisk(WithTrack(0, MarkedTrack(11, 0x00, 0xA0))); },
        {"; R 8: ID CRC error; and 3 more marked records\n"}},
+      {"tracks absent for one reason, one after another: one line",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         disk.diskSizeField = 11000;  // tracks 115 and 116 lie past it
+         return fixture::BuildDisk(disk);
+       },
+       {"  track  20 at 5888: ",
+        "  tracks 115 and 116 at disk offsets 11088 and 16288: past the disk size 11000, so they "
+        "count as absent\n"}},
+      {"every table entry pointing at one track: one line for them all",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         for (int t = 0; t < 164; ++t) disk.trackOffsetFields[t] = 688;
+         return fixture::BuildDisk(disk);
+       },
+       {"  tracks   0 to 163 at 688: C 4 H 1, R 1 2 3 4 5, N 3, 1024 bytes each\n",
+        "  164 of 164 tracks present\n"}},
       {"the complete disk: a line per track, and all six cut",
        [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); },
        {"Disk 0 at offset 0: \"LAYOUT 2DD\", media 0x10 (2DD), size ",
@@ -352,7 +369,7 @@ TEST_F(D88infoTest, TheListingPointsOutWhatStandsOut) {
        },
        {"  track  20 at disk offset 2147483632: past the disk size ", ", so it counts as absent\n",
         "  3 of 164 tracks present\n",
-        "  DATA   not cut: track 20, sector C 5, H 0, R 1 is absent: the disk has no track 20\n"}},
+        "  DATA   not cut: track 20, sectors C 5, H 0, R 1 to R 5 are absent: the disk has no track 20\n"}},
       {"a disk size of 2^31 or more: every track absent, and why",
        [] {
          Disk disk = fixture::LayoutDisk(Edition::k2DD);
@@ -442,6 +459,9 @@ struct ReasonCase {
   std::string verdict;  // what the listing says after its name, and the JSON's "verdict"
   std::string reason;   // the JSON's missing.reason
   int bytes;            // and missing.bytes
+  // The R of each sector the file cannot use, in the JSON's "unusable":
+  // the first is "missing", where d88cut stops.
+  std::vector<int> unusable;
 };
 
 TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
@@ -454,21 +474,69 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
          return LayoutWith(
              [](Disk& d) { fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 4); });
        },
-       "PROG", kProg4 + "absent", "absent", 0},
+       "PROG", kProg4 + "absent", "absent", 0, {4}},
+      {"two records absent, named together",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 4);
+           fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 5);
+         });
+       },
+       "PROG", "not cut: track 17, sectors C 4, H 1, R 4 and R 5 are absent", "absent", 0, {4, 5}},
+      {"one absent, one short after it: each with its reason",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::RemoveSector(d, fixture::kProgTrack, Edition::k2DD, 4);
+           fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 5)->data.resize(7);
+         });
+       },
+       "PROG", kProg4 + "absent; R 5 is short: its record holds 7 of 1024 bytes", "absent", 0,
+       {4, 5}},
+      {"the track's records all carry another C",
+       [] {
+         return LayoutWith([](Disk& d) {
+           for (fixture::Sector& sector : d.tracks[fixture::kProgTrack.track2dd]) sector.c = 8;
+         });
+       },
+       "PROG",
+       "not cut: track 17, sectors C 4, H 1, R 2 to R 5 are absent; R 2 to R 5 of track 17 carry "
+       "C 8, H 1, not C 4",
+       "absent", 0, {2, 3, 4, 5}},
+      {"one record carries another H",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 3)->h = 0;
+         });
+       },
+       "PROG",
+       "not cut: track 17, sector C 4, H 1, R 3 is absent; R 3 of track 17 carries C 4, H 0, not "
+       "H 1",
+       "absent", 0, {3}},
+      {"both tracks of a MUS file gone: each track named",
+       [] {
+         return LayoutWith([](Disk& d) {
+           fixture::RemoveSector(d, fixture::kMusTrack, Edition::k2DD, 5);
+           d.tracks.erase(116);
+         });
+       },
+       "MUS03",
+       "not cut: track 115, sector C 28, H 1, R 5 is absent; track 116, sector C 29, H 0, R 1 is "
+       "absent: the disk has no track 116",
+       "absent", 0, {5, 1}},
       {"a record of another N in its place",
        [] {
          return LayoutWith([](Disk& d) {
            fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 4)->n = 131;
          });
        },
-       "PROG", kProg4 + "absent; a record of that C, H and R has N 131", "absent", 0},
+       "PROG", kProg4 + "absent; a record of that C, H and R has N 131", "absent", 0, {4}},
       {"a record that holds 7 bytes",
        [] {
          return LayoutWith([](Disk& d) {
            fixture::FindSector(d, fixture::kProgTrack, Edition::k2DD, 4)->data.resize(7);
          });
        },
-       "PROG", kProg4 + "short: its record holds 7 of 1024 bytes", "short", 7},
+       "PROG", kProg4 + "short: its record holds 7 of 1024 bytes", "short", 7, {4}},
       {"a short copy ahead of a whole one, which d88cut never reaches",
        [] {
          return LayoutWith([](Disk& d) {
@@ -481,14 +549,14 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
        "PROG",
        kProg4 + "short: its record holds 7 of 1024 bytes; a whole copy follows on the track, "
                 "but d88cut reads the first",
-       "short", 7},
+       "short", 7, {4}},
       {"the file ends 7 bytes into the record", [] { return EndingInsideMus03(7); }, "MUS03",
-       kMus03 + "short: the file ends after 7 of its 1024 bytes" + kZeros, "short", 7},
+       kMus03 + "short: the file ends after 7 of its 1024 bytes" + kZeros, "short", 7, {1}},
       {"the file ends in the record's header", [] { return EndingInsideMus03(0); }, "MUS03",
-       kMus03 + "short: the file ends after 0 of its 1024 bytes" + kZeros, "short", 0},
+       kMus03 + "short: the file ends after 0 of its 1024 bytes" + kZeros, "short", 0, {1}},
       {"the track is not on the disk",
        [] { return LayoutWith([](Disk& d) { d.tracks.erase(116); }); }, "MUS03",
-       kMus03 + "absent: the disk has no track 116" + kZeros, "absent", 0},
+       kMus03 + "absent: the disk has no track 116" + kZeros, "absent", 0, {1}},
       {"the track lies past the end of the file",
        [] {
          const Disk disk = fixture::LayoutDisk(Edition::k2DD);
@@ -496,7 +564,8 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
          bytes.resize(fixture::TrackOffset(disk, 116));
          return bytes;
        },
-       "MUS03", kMus03 + "absent: track 116 lies past the end of the file" + kZeros, "absent", 0},
+       "MUS03", kMus03 + "absent: track 116 lies past the end of the file" + kZeros, "absent", 0,
+       {1}},
   };
   for (const ReasonCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -514,6 +583,11 @@ TEST_F(D88infoTest, TheListingAndTheJsonSayWhichSectorIsAbsentOrShortAndWhy) {
       EXPECT_EQ(file["verdict"], c.verdict);
       EXPECT_EQ(file["missing"]["reason"], c.reason);
       EXPECT_EQ(file["missing"]["bytes"], c.bytes);
+      std::vector<int> unusable;
+      for (const json& sector : file["unusable"]) unusable.push_back(sector["r"].get<int>());
+      EXPECT_EQ(unusable, c.unusable);
+      ASSERT_FALSE(file["unusable"].empty());
+      EXPECT_EQ(file["unusable"][0]["r"], file["missing"]["r"]) << "the first is d88cut's";
     }
     EXPECT_EQ(told, 1);
   }
@@ -834,18 +908,29 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
   const std::string usage =
       "Usage: d88info [--json] [--summary] [--] IMAGE...\n"
       "       d88info --svg [--] IMAGE\n";
+  const std::string kSvgAlone =
+      "d88info: --svg goes with neither --json nor --summary: the map is a report of its own, of "
+      "one image\n";
   const fixture::ArgumentsCase cases[] = {
       {"no argument", {}, 1, "", usage},
-      {"--json alone", {"--json"}, 1, "", usage},
-      {"--json twice", {"--json", "--json", "../in/disk.d88"}, 1, "", usage},
-      {"--summary twice", {"--summary", "--summary", "../in/disk.d88"}, 1, "", usage},
-      {"--json and --svg: one report at a time",
+      {"--json alone: which image", {"--json"}, 1, "", "d88info: no image is named\n" + usage},
+      {"--json twice", {"--json", "--json", "../in/disk.d88"}, 1, "",
+       "d88info: --json is given twice\n" + usage},
+      {"--summary twice", {"--summary", "--summary", "../in/disk.d88"}, 1, "",
+       "d88info: --summary is given twice\n" + usage},
+      {"--json and --svg: one report at a time, and why",
        {"--json", "--svg", "../in/disk.d88"},
        1,
        "",
-       usage},
-      {"--svg and --summary", {"--svg", "--summary", "../in/disk.d88"}, 1, "", usage},
-      {"--svg twice", {"--svg", "--svg", "../in/disk.d88"}, 1, "", usage},
+       kSvgAlone + usage},
+      {"--svg and --summary", {"--svg", "--summary", "../in/disk.d88"}, 1, "", kSvgAlone + usage},
+      {"--svg and --json with no image: the combination first",
+       {"--svg", "--json"},
+       1,
+       "",
+       kSvgAlone + usage},
+      {"--svg twice", {"--svg", "--svg", "../in/disk.d88"}, 1, "",
+       "d88info: --svg is given twice\n" + usage},
       {"--svg of two images",
        {"--svg", "../in/disk.d88", "../in/disk.d88"},
        1,
@@ -857,7 +942,10 @@ TEST_F(D88infoTest, TakesAnImageOrAReportAndAnImageHelpOrVersion) {
        "{\"format_version\":2,\"image\":\"../in/disk.d88\",",
        "d88info: cannot open x: No such file or directory\n"},
       {"an option it does not know", {"--yaml"}, 1, "", "d88info: unknown option --yaml\n" + usage},
-      {"--help with an image", {"--help", "../in/disk.d88"}, 1, "", usage},
+      {"--help with an image", {"--help", "../in/disk.d88"}, 1, "",
+       "d88info: --help stands alone, with no image and no other option\n" + usage},
+      {"--version after an option", {"--json", "--version"}, 1, "",
+       "d88info: --version stands alone, with no image and no other option\n" + usage},
       {"an empty path", {""}, 1, "", "d88info: an image path is empty\n" + usage},
       {"an empty path among others",
        {"../in/disk.d88", ""},
@@ -1035,12 +1123,13 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
         {TextOf("(//*[@class='track-run'])[3]"), "tracks 22 to 113: absent"},
         {"string((//*[@class='disk']/*[@class='answer'])[1])",
          "d88cut cuts all six files from the first disk (2DD)"}}},
-      {"PROG lacks R 4: a marker where R 4 falls, that says which R and which file",
+      {"PROG lacks R 4: a marker where R 4 falls, that says which R, its file named above it",
        [] { return Damaged("PROG lacks R 4"); },
        {{Count(Track(17) + "//*[@class='planned missing' and @data-file='PROG' and @data-r='4']" +
                "[preceding-sibling::*[1][@data-r='3'] and following-sibling::*[1][@data-r='5']]"),
          "1"},
-        {TextOf("//*[@class='planned missing']"), "R 4 missing: PROG"},
+        {TextOf("//*[@class='planned missing']"), "R 4 missing"},
+        {"string(" + Track(17) + "//*[@class='lane'][last()])", "PROG"},
         {"string(//*[@class='planned missing']/*[local-name()='title'])",
          "PROG: track 17, sector C 4, H 1, R 4 is absent"}}},
       {"MUS03's second sector is missing (2D): its marker on its track, the next one",
@@ -1153,6 +1242,32 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
       {"64 disks: a panel each",
        [] { return fixture::OneRunImage(64, 1u << 16); },
        {{Count("//*[@class='disk']"), "64"}}},
+      {"the widest map: its bound of records drawn, within 16 MiB, and what is held back said",
+       fixture::WidestMapImage,
+       {{Count(Classed("record")), "8192"},
+        {"string((//*[@class='more'])[last()]/*[local-name()='text'])",
+         "9 more records: the map draws at most 8192 records of an image"}}},
+      {"R 4 and R 5 absent: a mark each",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         fixture::RemoveSector(disk, fixture::kProgTrack, Edition::k2DD, 4);
+         fixture::RemoveSector(disk, fixture::kProgTrack, Edition::k2DD, 5);
+         return fixture::BuildDisk(disk);
+       },
+       {{Count(Track(17) + "//*[@class='planned missing']"), "2"},
+        {"string((" + Track(17) + "//*[@class='planned missing'])[2]/*[local-name()='title'])",
+         "PROG: track 17, sector C 4, H 1, R 5 is absent"}}},
+      {"the track's records under C 8: each mark says so, and so do the titles",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         for (fixture::Sector& sector : disk.tracks[17]) sector.c = 8;
+         return fixture::BuildDisk(disk);
+       },
+       {{TextOf("(" + Track(17) + "//*[@class='planned under'])[1]"), "R 2 under C 8"},
+        {"string((" + Track(17) + "//*[@class='planned under'])[1]/*[local-name()='title'])",
+         "PROG: track 17, sector C 4, H 1, R 2 is absent; R 2 of track 17 carries C 8, H 1, not C 4"},
+        {"string(" + Track(17) + "//*[@data-r='2' and starts-with(@class, 'record')]/*[local-name()='title'])",
+         "track 17, C 8, H 1, R 2, N 3, 1024 bytes; not what PROG reads: it needs C 4, H 1, R 2, N 3"}}},
   };
   for (const SvgCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,14 +1,13 @@
 // d88merge's library as d88info's summary and the page call it: whether
 // images are dumps of one disk, and a merge of paths into a path with its
 // report as values.
-#include "d88merge/merge.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "d88merge/merge.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/layout_disk.h"
 #include "tests/support/tool_runner.h"
@@ -39,24 +38,30 @@ TEST(MergeLibraryTest, TellsDumpsOfOneDiskFromOthers) {
   const OneDiskCase cases[] = {
       {"two dumps, one of them worn", {Layout, Worn}, true},
       {"three dumps", {Worn, Layout, Worn}, true},
-      {"another name", {Layout, [] {
-                          Disk disk = Layout();
-                          disk.name = "ANOTHER";
-                          return disk;
-                        }},
+      {"another name",
+       {Layout,
+        [] {
+          Disk disk = Layout();
+          disk.name = "ANOTHER";
+          return disk;
+        }},
        false},
       {"another media type", {Layout, [] { return fixture::LayoutDisk(Edition::k2D); }}, false},
-      {"sector IDs that do not agree", {Layout, [] {
-                                          Disk disk = fixture::Full2ddDisk();
-                                          disk.name = "LAYOUT 2DD";
-                                          return disk;
-                                        }},
+      {"sector IDs that do not agree",
+       {Layout,
+        [] {
+          Disk disk = fixture::Full2ddDisk();
+          disk.name = "LAYOUT 2DD";
+          return disk;
+        }},
        false},
-      {"no track in common tells nothing", {Layout, [] {
-                                              Disk disk = fixture::EmptyDisk(0x10, "LAYOUT 2DD");
-                                              disk.tracks[0] = {fixture::MakeSector(0, 0, 1, 1, 256, 1)};
-                                              return disk;
-                                            }},
+      {"no track in common tells nothing",
+       {Layout,
+        [] {
+          Disk disk = fixture::EmptyDisk(0x10, "LAYOUT 2DD");
+          disk.tracks[0] = {fixture::MakeSector(0, 0, 1, 1, 256, 1)};
+          return disk;
+        }},
        false},
       {"one image alone", {Layout}, false},
   };

@@ -43,9 +43,8 @@ constexpr std::uint8_t kDataCrcError = 0xB0;
 using Damage = std::function<void(Disk&, Edition)>;
 
 Damage Lose(const LayoutTrack& track, int r) {
-  return [&track, r](Disk& disk, Edition edition) {
-    fixture::RemoveSector(disk, track, edition, r);
-  };
+  return
+      [&track, r](Disk& disk, Edition edition) { fixture::RemoveSector(disk, track, edition, r); };
 }
 
 // A data CRC error whose bytes are garbled, as a worn sector reads.
@@ -160,14 +159,17 @@ TEST_F(MergeTest, WhenEverySectorIsCleanSomewhereD88cutCutsAllSixFromTheMerge) {
         {Lose(kProgTrack, 2), Lose(kMusTrack, 3)}}},
       {"CRC errors with garbled bytes, in other sectors of each dump",
        Edition::k2DD,
-       {{Garble(kProgTrack, 3), Garble(kMusTrack, 5)}, {Garble(kProgTrack, 5), Garble(kDataTrack, 2)}}},
+       {{Garble(kProgTrack, 3), Garble(kMusTrack, 5)},
+        {Garble(kProgTrack, 5), Garble(kDataTrack, 2)}}},
       {"short records where another dump holds them whole",
        Edition::k2D,
        {{Shorten(kProgTrack, 2, 300), Shorten(kMusTrack, 4, 0)},
         {Shorten(kDataTrack, 1, 1000), Shorten(kMusNextTrack, 1, 10)}}},
       {"a whole track lost in one dump, its records in another order in the next",
        Edition::k2DD,
-       {{LoseTrack(kProgTrack)}, {Reverse(kProgTrack), Garble(kMusTrack, 2)}, {Lose(kProgTrack, 5)}}},
+       {{LoseTrack(kProgTrack)},
+        {Reverse(kProgTrack), Garble(kMusTrack, 2)},
+        {Lose(kProgTrack, 5)}}},
       {"every kind at once, on the 2D edition",
        Edition::k2D,
        {{Garble(kProgTrack, 2), Lose(kDataTrack, 3), Shorten(kMusTrack, 1, 512)},
@@ -225,7 +227,8 @@ TEST_F(MergeTest, APlainDumpMergedWithCopiesOfItselfComesBackByteForByte) {
        [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)); }, 2},
       {"the 2D layout disk, three times",
        [] { return fixture::BuildDisk(fixture::LayoutDisk(Edition::k2D)); }, 3},
-      {"a full 2DD disk of 160 tracks", [] { return fixture::BuildDisk(fixture::Full2ddDisk()); }, 2},
+      {"a full 2DD disk of 160 tracks", [] { return fixture::BuildDisk(fixture::Full2ddDisk()); },
+       2},
       {"marks, reserved bytes, odd sizes and write protection kept as they are",
        [] { return fixture::BuildDisk(MarkedPlainDisk()); }, 2},
       {"a file of three disks, disk by disk",
@@ -238,7 +241,8 @@ TEST_F(MergeTest, APlainDumpMergedWithCopiesOfItselfComesBackByteForByte) {
   for (const PlainCase& c : cases) {
     SCOPED_TRACE(c.what);
     const Bytes image = c.image();
-    const json report = MergeJson(PutDumps(std::vector<Bytes>(static_cast<std::size_t>(c.copies), image)));
+    const json report =
+        MergeJson(PutDumps(std::vector<Bytes>(static_cast<std::size_t>(c.copies), image)));
     EXPECT_TRUE(Output() == image) << "the merge is not the dump";
     // Only sectors that no copy holds clean are decided: the same in every dump.
     for (const json& disk : report["disks"]) {
@@ -302,7 +306,7 @@ struct ChoiceCase {
   int from;            // the dump whose copy it is written from
   std::vector<int> taken;
   std::vector<std::vector<int>> otherSides;
-  Vary written;        // what R 3 of the merge is, done to R 3 of a fresh disk
+  Vary written;  // what R 3 of the merge is, done to R 3 of a fresh disk
 };
 
 json SectorOf(const json& report, int r) {
@@ -317,38 +321,94 @@ json SectorOf(const json& report, int r) {
 TEST_F(MergeTest, EachSectorIsTakenAsItsRuleSaysAndTheReportSaysWhy) {
   const Vary garbledAt10 = InError(kDataCrcError, 10);
   const ChoiceCase cases[] = {
-      {"a clean copy beats a CRC error", {InError(kDataCrcError, 10), kAsIs}, false,
-       "clean_where_held", 2, {2}, {}, kAsIs},
-      {"a whole copy beats a short one", {Short(1000), kAsIs, Short(3)}, false, "clean_where_held",
-       2, {2}, {}, kAsIs},
-      {"a sector only some dumps hold is taken from those", {kLacking, kLacking, kAsIs}, false,
-       "clean_where_held", 3, {3}, {}, kAsIs},
+      {"a clean copy beats a CRC error",
+       {InError(kDataCrcError, 10), kAsIs},
+       false,
+       "clean_where_held",
+       2,
+       {2},
+       {},
+       kAsIs},
+      {"a whole copy beats a short one",
+       {Short(1000), kAsIs, Short(3)},
+       false,
+       "clean_where_held",
+       2,
+       {2},
+       {},
+       kAsIs},
+      {"a sector only some dumps hold is taken from those",
+       {kLacking, kLacking, kAsIs},
+       false,
+       "clean_where_held",
+       3,
+       {3},
+       {},
+       kAsIs},
       {"clean copies that differ: the one most dumps hold",
-       {Other(50), kAsIs, kAsIs}, false, "held_by_most", 2, {2, 3}, {{1}}, kAsIs},
+       {Other(50), kAsIs, kAsIs},
+       false,
+       "held_by_most",
+       2,
+       {2, 3},
+       {{1}},
+       kAsIs},
       {"clean copies that tie: the earliest dump's",
-       {Other(50), kAsIs, Other(60), kAsIs, Other(50)}, false, "tie_earliest", 1, {1, 5},
-       {{2, 4}, {3}}, Other(50)},
+       {Other(50), kAsIs, Other(60), kAsIs, Other(50)},
+       false,
+       "tie_earliest",
+       1,
+       {1, 5},
+       {{2, 4}, {3}},
+       Other(50)},
       {"no clean copy: the earliest of the longest, marked as it was",
-       {Short(700, kDataCrcError), InError(kDataCrcError, 20), InError(0xA0, 30)}, false,
-       "longest_damaged", 2, {2}, {}, InError(kDataCrcError, 20)},
+       {Short(700, kDataCrcError), InError(kDataCrcError, 20), InError(0xA0, 30)},
+       false,
+       "longest_damaged",
+       2,
+       {2},
+       {},
+       InError(kDataCrcError, 20)},
       {"a byte-wise majority, asked for, of three copies in error",
-       {InError(kDataCrcError, 10), InError(kDataCrcError, 20), InError(kDataCrcError, 30)}, true,
-       "byte_majority", 1, {1, 2, 3}, {}, InError(kDataCrcError)},
+       {InError(kDataCrcError, 10), InError(kDataCrcError, 20), InError(kDataCrcError, 30)},
+       true,
+       "byte_majority",
+       1,
+       {1, 2, 3},
+       {},
+       InError(kDataCrcError)},
       {"no majority unasked: the earliest longest",
-       {garbledAt10, InError(kDataCrcError, 20), InError(kDataCrcError, 30)}, false,
-       "longest_damaged", 1, {1}, {}, garbledAt10},
-      {"deleted data is the disk's mark, not damage", {kDeleted, kDeleted}, false, "alike", 1, {},
-       {}, kDeleted},
-      {"a deleted mark against none: clean copies that differ", {kAsIs, kDeleted}, false,
-       "tie_earliest", 1, {1}, {{2}}, kAsIs},
+       {garbledAt10, InError(kDataCrcError, 20), InError(kDataCrcError, 30)},
+       false,
+       "longest_damaged",
+       1,
+       {1},
+       {},
+       garbledAt10},
+      {"deleted data is the disk's mark, not damage",
+       {kDeleted, kDeleted},
+       false,
+       "alike",
+       1,
+       {},
+       {},
+       kDeleted},
+      {"a deleted mark against none: clean copies that differ",
+       {kAsIs, kDeleted},
+       false,
+       "tie_earliest",
+       1,
+       {1},
+       {{2}},
+       kAsIs},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<Disk> disks;
     for (const Vary& vary : c.dumps) disks.push_back(OneTrack(vary));
     const json report =
-        MergeJson(PutDisks(disks), c.majority ? std::vector<std::string>{"--majority"}
-                                              : std::vector<std::string>{});
+        MergeJson(PutDisks(disks),
+                  c.majority ? std::vector<std::string>{"--majority"} : std::vector<std::string>{});
     const json sector = SectorOf(report, 3);
     if (c.choice == "alike") {
       EXPECT_TRUE(sector.is_null()) << sector.dump();
@@ -426,7 +486,8 @@ TEST_F(MergeTest, TheOrderOfTheDumpsMattersOnlyInATie) {
   Bytes first;
   do {
     SCOPED_TRACE(testing::PrintToString(order));
-    (void)MergeJson({dumps[static_cast<std::size_t>(order[0])], dumps[static_cast<std::size_t>(order[1])],
+    (void)MergeJson({dumps[static_cast<std::size_t>(order[0])],
+                     dumps[static_cast<std::size_t>(order[1])],
                      dumps[static_cast<std::size_t>(order[2])]});
     if (first.empty()) first = Output();
     EXPECT_TRUE(Output() == first) << "the order changed the image";
@@ -434,9 +495,8 @@ TEST_F(MergeTest, TheOrderOfTheDumpsMattersOnlyInATie) {
   EXPECT_TRUE(first == fixture::BuildDisk(fixture::LayoutDisk(Edition::k2DD)));
 
   const std::vector<std::string> tied = PutDisks({OneTrack(Other(50)), OneTrack(kAsIs)});
-  for (const auto& [inOrder, expected] :
-       std::vector<std::pair<std::vector<std::string>, Vary>>{{{tied[0], tied[1]}, Other(50)},
-                                                              {{tied[1], tied[0]}, kAsIs}}) {
+  for (const auto& [inOrder, expected] : std::vector<std::pair<std::vector<std::string>, Vary>>{
+           {{tied[0], tied[1]}, Other(50)}, {{tied[1], tied[0]}, kAsIs}}) {
     (void)MergeJson(inOrder);
     EXPECT_TRUE(Output() == fixture::BuildDisk(OneTrack(expected))) << "the tie went elsewhere";
   }
@@ -451,7 +511,8 @@ TEST_F(MergeTest, ATracksRecordsFollowTheDumpThatHoldsTheMost) {
   std::reverse(most.tracks[4].begin(), most.tracks[4].end());
   // A track alike in both, so that the two share most of their IDs.
   for (Disk* disk : {&few, &most}) {
-    for (int r = 1; r <= 5; ++r) disk->tracks[5].push_back(MakeSector(2, 1, r, 3, 1024, static_cast<std::uint32_t>(50 + r)));
+    for (int r = 1; r <= 5; ++r)
+      disk->tracks[5].push_back(MakeSector(2, 1, r, 3, 1024, static_cast<std::uint32_t>(50 + r)));
   }
   (void)MergeJson(PutDisks({few, most}));
   Disk expected = most;
@@ -486,8 +547,8 @@ struct RefusalCase {
   const char* what;
   std::vector<std::string> args;  // after the program; $1, $2 ... stand for the dumps
   int exitCode;
-  std::string err;  // standard error, whole, the usage line aside
-  bool usage;       // the usage follows
+  std::string err;         // standard error, whole, the usage line aside
+  bool usage;              // the usage follows
   bool hostWords = false;  // err is only how it starts: the host's own words follow
 };
 
@@ -496,24 +557,42 @@ const char kUsage[] = "Usage: d88merge [--json] [--force] [--majority] -o OUT [-
 TEST_F(MergeTest, WhatCannotBeMergedIsRefusedInOneLineAndWritesNothing) {
   const Disk complete = fixture::LayoutDisk(Edition::k2DD);
   Disk other2d = fixture::LayoutDisk(Edition::k2D);
-  const std::vector<std::string> dumps = PutDumps(
-      {fixture::BuildDisk(complete), fixture::BuildDisk(complete), fixture::BuildDisk(other2d),
-       fixture::BuildDisk(fixture::Full2ddDisk()), Bytes()});
+  const std::vector<std::string> dumps =
+      PutDumps({fixture::BuildDisk(complete), fixture::BuildDisk(complete),
+                fixture::BuildDisk(other2d), fixture::BuildDisk(fixture::Full2ddDisk()), Bytes()});
   const RefusalCase cases[] = {
       {"no output named", {"$1", "$2"}, 1, "d88merge: -o OUT names the image to write\n", true},
       {"one dump", {"-o", "out.d88", "$1"}, 1, "d88merge: at least two dumps are merged\n", true},
-      {"two outputs", {"-o", "a.d88", "-o", "b.d88", "$1", "$2"}, 1,
-       "d88merge: -o is given twice: there is one output\n", true},
-      {"a majority of two", {"--majority", "-o", "out.d88", "$1", "$2"}, 1,
-       "d88merge: --majority needs three dumps or more: two copies make no majority\n", true},
-      {"an unknown option", {"-x", "-o", "out.d88", "$1", "$2"}, 1,
-       "d88merge: unknown option -x\n", true},
-      {"--help among others", {"--help", "-o", "out.d88", "$1", "$2"}, 1,
-       "d88merge: --help stands alone\n", true},
-      {"a dump that is not there", {"-o", "out.d88", "$1", "../in/none.d88"}, 1,
-       "d88merge: cannot open ../in/none.d88: No such file or directory\n", false},
-      {"a dump of no whole disk", {"-o", "out.d88", "$1", "$5"}, 1,
-       "d88merge: ../in/dump5.d88 holds no whole disk\n", false},
+      {"two outputs",
+       {"-o", "a.d88", "-o", "b.d88", "$1", "$2"},
+       1,
+       "d88merge: -o is given twice: there is one output\n",
+       true},
+      {"a majority of two",
+       {"--majority", "-o", "out.d88", "$1", "$2"},
+       1,
+       "d88merge: --majority needs three dumps or more: two copies make no majority\n",
+       true},
+      {"an unknown option",
+       {"-x", "-o", "out.d88", "$1", "$2"},
+       1,
+       "d88merge: unknown option -x\n",
+       true},
+      {"--help among others",
+       {"--help", "-o", "out.d88", "$1", "$2"},
+       1,
+       "d88merge: --help stands alone\n",
+       true},
+      {"a dump that is not there",
+       {"-o", "out.d88", "$1", "../in/none.d88"},
+       1,
+       "d88merge: cannot open ../in/none.d88: No such file or directory\n",
+       false},
+      {"a dump of no whole disk",
+       {"-o", "out.d88", "$1", "$5"},
+       1,
+       "d88merge: ../in/dump5.d88 holds no whole disk\n",
+       false},
       {"another media type",
        {"-o", "out.d88", "$1", "$3"},
        1,
@@ -526,23 +605,31 @@ TEST_F(MergeTest, WhatCannotBeMergedIsRefusedInOneLineAndWritesNothing) {
        "d88merge: ../in/dump4.d88 is probably another disk: it shares 0 of 84 sector IDs with "
        "../in/dump1.d88 on the tracks both hold; --force merges it all the same\n",
        false},
-      {"the output is a dump", {"-o", "../in/dump2.d88", "$1", "$2"}, 1,
+      {"the output is a dump",
+       {"-o", "../in/dump2.d88", "$1", "$2"},
+       1,
        "d88merge: the output ../in/dump2.d88 is the dump ../in/dump2.d88: it would be replaced\n",
        false},
-      {"the output is a dump by another path", {"-o", "../in/../in/dump1.d88", "$1", "$2"}, 1,
+      {"the output is a dump by another path",
+       {"-o", "../in/../in/dump1.d88", "$1", "$2"},
+       1,
        "d88merge: the output ../in/../in/dump1.d88 is the dump ../in/dump1.d88: it would be "
        "replaced\n",
        false},
-      {"the output's directory is not there", {"-o", "no/such/out.d88", "$1", "$2"}, 3,
-       "d88merge: cannot write no/such/out.d88: ", false, true},
+      {"the output's directory is not there",
+       {"-o", "no/such/out.d88", "$1", "$2"},
+       3,
+       "d88merge: cannot write no/such/out.d88: ",
+       false,
+       true},
   };
   const Bytes before = fixture::ReadFile((area.in() / "dump2.d88").string()).value();
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args;
     for (const std::string& arg : c.args) {
-      args.push_back(arg.size() == 2 && arg[0] == '$' ? dumps[static_cast<std::size_t>(arg[1] - '1')]
-                                                      : arg);
+      args.push_back(
+          arg.size() == 2 && arg[0] == '$' ? dumps[static_cast<std::size_t>(arg[1] - '1')] : arg);
     }
     const fixture::ToolRun run = Merge(args);
     EXPECT_EQ(run.exitCode, c.exitCode);
@@ -568,7 +655,8 @@ TEST_F(MergeTest, WhatCannotBeMergedIsRefusedInOneLineAndWritesNothing) {
 // is that dump.
 TEST_F(MergeTest, AnOutputThatLinksToADumpIsThatDump) {
   if (fixture::ToolIsWindowsBuild()) GTEST_SKIP() << "links of the Linux host";
-  const std::vector<std::string> dumps = PutDisks({fixture::LayoutDisk(Edition::k2DD), fixture::LayoutDisk(Edition::k2DD)});
+  const std::vector<std::string> dumps =
+      PutDisks({fixture::LayoutDisk(Edition::k2DD), fixture::LayoutDisk(Edition::k2DD)});
   std::filesystem::create_hard_link(area.in() / "dump1.d88", area.work() / "hard.d88");
   std::filesystem::create_symlink("../in/dump2.d88", area.work() / "soft.d88");
   for (const char* out : {"hard.d88", "soft.d88"}) {

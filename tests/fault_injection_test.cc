@@ -4,6 +4,8 @@
 // half-written, no temporary file outlives the run, and a run that did not
 // cut every file never says it did.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <unistd.h>
 
@@ -188,6 +190,20 @@ class FaultInjectionTest : public ::testing::Test {
     options.wrapper = {strace, "-qq"};
     options.wrapper.insert(options.wrapper.end(), straceArguments.begin(), straceArguments.end());
     return fixture::RunTool(command, work, options);
+  }
+
+  // Runs command clean under strace into *clean and returns the ordinal of
+  // its last read after the image opened, or 0 when the run failed.
+  int LastReadOfImage(const std::vector<std::string>& command, fixture::ToolRun* clean) {
+    const std::string log = Log("clean-reads.log");
+    *clean = RunUnderStrace({"-o", log}, command, area.work());
+    EXPECT_EQ(clean->exitCode, 0) << clean->err;
+    if (clean->exitCode != 0) return 0;
+    int lastRead = 0;
+    for (const Call& call : CallsAfterOpen(log, "../in/disk.d88")) {
+      if (call.name == "read") lastRead = call.ordinal;
+    }
+    return lastRead;
   }
 
   std::string strace;
@@ -399,13 +415,8 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
     std::vector<std::string> command = {D88INFO_BUILT};
     if (*report.option != '\0') command.push_back(report.option);
     command.push_back("../in/disk.d88");
-    const std::string log = Log("info.log");
-    const fixture::ToolRun clean = RunUnderStrace({"-o", log}, command, work);
-    ASSERT_EQ(clean.exitCode, 0) << clean.err;
-    int lastRead = 0;
-    for (const Call& call : CallsAfterOpen(log, "../in/disk.d88")) {
-      if (call.name == "read") lastRead = call.ordinal;
-    }
+    fixture::ToolRun clean;
+    const int lastRead = LastReadOfImage(command, &clean);
     ASSERT_GT(lastRead, 0);
 
     const fixture::ToolRun run = RunUnderStrace(
@@ -430,6 +441,42 @@ TEST_F(FaultInjectionTest, D88infoTellsAHostThatFailsWhileItsReportIsWritten) {
         command, work, together);
     EXPECT_EQ(both.exitCode, 1);
     EXPECT_TRUE(both.out == run.out + run.err) << "the message is not where the report stopped";
+  }
+}
+
+// The summary reads each image to its end for the file's SHA-256 through
+// the open that inspected it: a read that fails there is said, on standard
+// error and in the image's line, and the run ends in 1; the image is then
+// compared with no other byte for byte.
+TEST_F(FaultInjectionTest, TheSummarysReadToTheEndFailsAndIsSaid) {
+  const std::filesystem::path work = area.work();
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "--json" : "text");
+    std::vector<std::string> command = {D88INFO_BUILT, "--summary"};
+    if (json) command.push_back("--json");
+    command.push_back("../in/disk.d88");
+    fixture::ToolRun clean;
+    const int lastRead = LastReadOfImage(command, &clean);
+    ASSERT_GT(lastRead, 0);
+
+    const fixture::ToolRun run = RunUnderStrace(
+        {"-o", "/dev/null", "-e", "inject=read:error=EIO:when=" + std::to_string(lastRead)},
+        command, work);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "d88info: cannot read ../in/disk.d88: Input/output error\n");
+    if (json) {
+      const nlohmann::json line = nlohmann::json::parse(run.out);
+      EXPECT_TRUE(line["file_sha256"].is_null());
+      EXPECT_EQ(line["error"], "cannot read ../in/disk.d88: Input/output error");
+      EXPECT_EQ(line["not_compared"],
+                "not compared byte for byte: the host failed to read it to its end");
+      EXPECT_EQ(line["files_cut"], 6) << "what the inspection found stands";
+    } else {
+      EXPECT_NE(run.out.find("6 of 6 cut"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("not compared byte for byte: the host failed to read it to its end"),
+                std::string::npos)
+          << run.out;
+    }
   }
 }
 

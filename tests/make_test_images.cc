@@ -15,6 +15,15 @@
 //   hostile-4mib  64 disks whose tracks all run into one run of records
 //   hidden-prog   the complete disk whose track 17 opens with 100 empty records
 //   mixed-ids     a track whose records differ in C and H
+//   two-absent    PROG lacks R 4 and R 5: a mark for each
+//   under-c8      track 17's records carry C 8 where the plan reads C 4
+//   zip           a ZIP archive, noise after its signature, taken for an image
+//   control-name  the complete disk named with control bytes, drawn escaped
+//   name-...      the complete disk under file names that draw wide or tall:
+//                 ampersands, signs, Cyrillic capitals, three-em dashes,
+//                 stacked combining marks
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -96,8 +105,40 @@ Bytes MixedIds() {
   return fixture::BuildDisk(disk);
 }
 
+Bytes TwoAbsent() {
+  Disk disk = Complete();
+  fixture::RemoveSector(disk, fixture::kProgTrack, Edition::k2DD, 4);
+  fixture::RemoveSector(disk, fixture::kProgTrack, Edition::k2DD, 5);
+  return fixture::BuildDisk(disk);
+}
+
+Bytes UnderC8() {
+  Disk disk = Complete();
+  for (fixture::Sector& sector : disk.tracks[fixture::kProgTrack.track2dd]) sector.c = 8;
+  return fixture::BuildDisk(disk);
+}
+
+Bytes Zip() {
+  Bytes bytes(300000);
+  std::uint32_t seed = 7;
+  for (std::uint8_t& byte : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(seed >> 24);
+  }
+  const char signature[] = "PK\x03\x04";
+  std::copy(signature, signature + 4, bytes.begin());
+  return bytes;
+}
+
+// A file name of count times piece, then ".d88".
+std::string Repeated(const std::string& piece, int count) {
+  std::string name;
+  for (int i = 0; i < count; ++i) name += piece;
+  return name + ".d88";
+}
+
 struct Image {
-  const char* name;
+  std::string name;
   std::function<Bytes()> build;
 };
 
@@ -120,6 +161,18 @@ const Image kImages[] = {
     {"hostile-4mib", [] { return fixture::OneRunImage(64, 1u << 16); }},
     {"hidden-prog", HiddenProg},
     {"mixed-ids", MixedIds},
+    {"two-absent", TwoAbsent},
+    {"under-c8", UnderC8},
+    {"zip", Zip},
+    {"control-name", [] { return Named(std::string(16, '\x01')); }},
+    {"name-" + Repeated("&", 200).substr(0, 200), [] { return fixture::BuildDisk(Complete()); }},
+    {"name-" + Repeated("#+=<>~^", 28).substr(0, 196), [] { return fixture::BuildDisk(Complete()); }},
+    {"name-" + Repeated("\xD0\x96\xD0\xA9", 60).substr(0, 240),  // Ж Щ
+     [] { return fixture::BuildDisk(Complete()); }},
+    {"name-" + Repeated("\xE2\xB8\xBB", 80).substr(0, 240),  // U+2E3B
+     [] { return fixture::BuildDisk(Complete()); }},
+    {"name-Z" + Repeated("\xCC\x81\xCC\x96", 60).substr(0, 240),  // acute above, grave below
+     [] { return fixture::BuildDisk(Complete()); }},
 };
 
 }  // namespace

@@ -64,13 +64,18 @@ deb)
   for path in usr/bin/d88cut usr/bin/d88info usr/bin/d88merge usr/share/man/man1/d88cut.1.gz \
     usr/share/man/man1/d88info.1.gz usr/share/man/man1/d88merge.1.gz \
     usr/share/doc/d88cut/README.md usr/share/doc/d88cut/copyright \
-    usr/share/doc/d88cut/changelog.gz; do
+    usr/share/doc/d88cut/changelog.gz usr/share/locale/ja/LC_MESSAGES/d88cut.mo; do
     [ -f "root/$path" ] || fail "the package lacks /$path"
   done
+  # The installed d88info speaks Japanese under a Japanese locale.
+  "$make_sample" ja.d88 >/dev/null
+  LANG=ja_JP.UTF-8 LC_ALL= LANGUAGE= root/usr/bin/d88info ja.d88 >ja.out 2>&1 ||
+    fail "d88info in Japanese: $(cat ja.out)"
+  grep -q 'ファイルすべてを切り出します' ja.out || fail "d88info does not speak Japanese: $(cat ja.out)"
   tar tzf "$tgz" >tgz.list
   for path in bin/d88cut bin/d88info bin/d88merge share/man/man1/d88cut.1.gz \
     share/man/man1/d88info.1.gz share/man/man1/d88merge.1.gz share/doc/d88cut/README.md \
-    share/doc/d88cut/copyright; do
+    share/doc/d88cut/copyright share/locale/ja/LC_MESSAGES/d88cut.mo; do
     grep -q "/$path\$" tgz.list || fail "the tarball lacks $path"
   done
   if [ -n "${D88CUT_WEB_PAGE:-}" ]; then

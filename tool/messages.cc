@@ -64,6 +64,19 @@ constexpr char kOpenFailureText[] =
 constexpr char kUnsupportedDiskText[] =
     "2DD(2D)\x94\xC5\x82\xB5\x82\xA9\x91\xCE\x89\x9E\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9"
     "\x82\xF1.\n";
+// The same two in UTF-8, for a terminal that shows UTF-8 (see
+// WriteStandardErrorText): the Shift_JIS bytes stay what scripts read.
+constexpr char kOpenFailureUtf8[] =
+    "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA\xE3\x83\xBC"
+    "\xE3\x83\x97\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n";
+constexpr char kUnsupportedDiskUtf8[] =
+    "2DD(2D)\xE7\x89\x88\xE3\x81\x97\xE3\x81\x8B\xE5\xAF\xBE\xE5\xBF\x9C\xE3\x81\x97\xE3\x81\xA6"
+    "\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n";
+
+template <std::size_t kLegacy, std::size_t kUtf8>
+void JapaneseLine(const char (&legacy)[kLegacy], const char (&utf8)[kUtf8]) {
+  WriteStandardErrorText({legacy, kLegacy - 1, utf8, kUtf8 - 1});
+}
 
 }  // namespace
 
@@ -93,9 +106,9 @@ Status ReportVersion() {
   return WriteStandardOutput(kVersion, sizeof kVersion - 1);
 }
 
-void ReportOpenFailure() { Error(kOpenFailureText, sizeof kOpenFailureText - 1); }
+void ReportOpenFailure() { JapaneseLine(kOpenFailureText, kOpenFailureUtf8); }
 
-void ReportUnsupportedDisk() { Error(kUnsupportedDiskText, sizeof kUnsupportedDiskText - 1); }
+void ReportUnsupportedDisk() { JapaneseLine(kUnsupportedDiskText, kUnsupportedDiskUtf8); }
 
 void ReportImageReadFailure(const char* path, const Status& status) {
   ErrorLine("cannot read %s: %s\n", path, ReasonText(status).c_str());

@@ -1,131 +1,186 @@
 #include "tool/plan_words.h"
 
+#include <charconv>
+#include <cstring>
+
+#include "tool/catalog.h"
+
+const char* Translated(const Language& language, const char* english) {
+  if (language.catalog == nullptr) return english;
+  const char* translated = language.catalog->Find(english);
+  return translated != nullptr ? translated : english;
+}
+
+const char* TranslatedCount(const Language& language, const char* singular, const char* plural,
+                            long long count) {
+  if (language.catalog != nullptr) {
+    const char* translated = language.catalog->FindCount(singular, count);
+    if (translated != nullptr) return translated;
+  }
+  return count == 1 ? singular : plural;
+}
+
 namespace {
 
-constexpr char kMissingOrShort[] = " is missing or short";
-constexpr char kZeroFill[] = "; zero bytes stand for what could not be read";
+bool IsNameCharacter(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
+
+// The field that the name at text[0, size) names, or null.
+const PhraseField* FieldNamed(const char* name, std::size_t size, const PhraseField* fields,
+                              std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (std::strncmp(fields[i].name, name, size) == 0 && fields[i].name[size] == '\0') {
+      return &fields[i];
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace
 
-Phrase& Phrase::operator<<(const char* words) {
-  while (*words != '\0' && length + 1 < sizeof text) text[length++] = *words++;
-  text[length] = '\0';
-  return *this;
+void FillPhrase(const char* text, const PhraseField* fields, std::size_t count, PhraseSink sink,
+                void* to) {
+  const char* plain = text;  // the start of the words not yet handed on
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at != '{') continue;
+    const char* name = at + 1;
+    const char* end = name;
+    while (IsNameCharacter(*end)) ++end;
+    if (*end != '}' || end == name) continue;
+    const PhraseField* field =
+        FieldNamed(name, static_cast<std::size_t>(end - name), fields, count);
+    if (field == nullptr) continue;
+    sink(to, plain, static_cast<std::size_t>(at - plain));
+    if (field->text != nullptr) {
+      sink(to, field->text, std::strlen(field->text));
+    } else {
+      char digits[24];
+      const std::to_chars_result spelled =
+          std::to_chars(digits, digits + sizeof digits, field->number);
+      sink(to, digits, static_cast<std::size_t>(spelled.ptr - digits));
+    }
+    at = end;
+    plain = end + 1;
+  }
+  sink(to, plain, std::strlen(plain));
 }
 
-Phrase& Phrase::operator<<(long long number) {
-  // Digits from the last; the magnitude as unsigned, so that the most
-  // negative number has one too.
-  char digits[24];
-  std::size_t count = 0;
-  unsigned long long magnitude = number < 0 ? 0ull - static_cast<unsigned long long>(number)
-                                            : static_cast<unsigned long long>(number);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (number < 0) digits[count++] = '-';
-  char spelled[sizeof digits + 1];
-  for (std::size_t i = 0; i < count; ++i) spelled[i] = digits[count - 1 - i];
-  spelled[count] = '\0';
-  return *this << static_cast<const char*>(spelled);
+void Phrase::Take(void* to, const char* words, std::size_t size) {
+  Phrase& phrase = *static_cast<Phrase*>(to);
+  const std::size_t room = sizeof phrase.text - 1 - phrase.length;
+  const std::size_t taken = size < room ? size : room;
+  std::memcpy(phrase.text + phrase.length, words, taken);
+  phrase.length += taken;
+  phrase.text[phrase.length] = '\0';
 }
 
-Phrase& Phrase::AppendHexByte(unsigned byte) {
+Phrase Phrase::Say(const Language& language, const char* english,
+                   std::initializer_list<PhraseField> fields) {
+  Phrase phrase;
+  FillPhrase(Translated(language, english), fields.begin(), fields.size(), Take, &phrase);
+  return phrase;
+}
+
+void HexByteWords(unsigned byte, char (&to)[5]) {
   constexpr char kDigits[] = "0123456789ABCDEF";
-  const char spelled[] = {'0', 'x', kDigits[byte >> 4 & 0xF], kDigits[byte & 0xF], '\0'};
-  return *this << static_cast<const char*>(spelled);
+  to[0] = '0';
+  to[1] = 'x';
+  to[2] = kDigits[byte >> 4 & 0xF];
+  to[3] = kDigits[byte & 0xF];
+  to[4] = '\0';
 }
 
-namespace {
+Phrase SectorWords(const SectorAddress& at, const Language& language) {
+  return Phrase::Say(language, "track {track}, sector C {c}, H {h}, R {r}",
+                     {{"track", at.track}, {"c", at.c}, {"h", at.h}, {"r", at.r}});
+}
 
-// The words of a status byte other than normal; null for deleted data,
-// which the caller words with the mark.
-const char* StatusName(int status) {
+const char* StatusWords(int status) {
   switch (status) {
     case d88::kStatusIdCrcError:
-      return "ID CRC error";
+      return N_("ID CRC error");
     case d88::kStatusDataCrcError:
-      return "data CRC error";
+      return N_("data CRC error");
     case d88::kStatusNoIdMark:
-      return "no ID address mark";
+      return N_("no ID address mark");
     case d88::kStatusNoDataMark:
-      return "no data address mark";
+      return N_("no data address mark");
     default:
       return nullptr;
   }
 }
 
+namespace {
+
+// The words of a deleted mark other than none, or empty.
+Phrase DeletedMarkWords(int deleted, const Language& language) {
+  if (deleted == d88::kDeletedNone) return Phrase();
+  if (deleted == d88::kDeletedData) return Phrase::Say(language, "deleted data");
+  char hex[5];
+  HexByteWords(static_cast<unsigned>(deleted), hex);
+  return Phrase::Say(language, "deleted mark {byte}", {{"byte", hex}});
+}
+
+// The words of a status other than normal, or empty; deleted data only
+// when the mark has not said it.
+Phrase StatusByteWords(int deleted, int status, const Language& language) {
+  if (status == d88::kStatusNormal) return Phrase();
+  if (status == d88::kStatusDeletedData) {
+    return deleted == d88::kDeletedData ? Phrase() : Phrase::Say(language, "deleted data");
+  }
+  if (const char* words = StatusWords(status)) return Phrase::Say(language, words);
+  char hex[5];
+  HexByteWords(static_cast<unsigned>(status), hex);
+  return Phrase::Say(language, "status {byte}", {{"byte", hex}});
+}
+
 }  // namespace
 
-Phrase MarkWords(int deleted, int status) {
-  Phrase words;
-  const char* separator = "";
-  bool saidDeleted = false;
-  if (deleted == d88::kDeletedData) {
-    words << "deleted data";
-    saidDeleted = true;
-    separator = ", ";
-  } else if (deleted != d88::kDeletedNone) {
-    words << "deleted mark ";
-    words.AppendHexByte(static_cast<unsigned>(deleted));
-    separator = ", ";
-  }
-  if (status == d88::kStatusNormal) return words;
-  if (status == d88::kStatusDeletedData) {
-    if (!saidDeleted) words << separator << "deleted data";
-  } else if (const char* name = StatusName(status)) {
-    words << separator << name;
-  } else {
-    words << separator << "status ";
-    words.AppendHexByte(static_cast<unsigned>(status));
-  }
-  return words;
+Phrase MarkWords(int deleted, int status, const Language& language) {
+  const Phrase mark = DeletedMarkWords(deleted, language);
+  const Phrase said = StatusByteWords(deleted, status, language);
+  if (mark.empty()) return said;
+  if (said.empty()) return mark;
+  return Phrase::Say(language, "{first}, {then}", {{"first", mark.c_str()}, {"then", said.c_str()}});
 }
 
-Phrase MarkedSectorWords(const MarkedSector& sector) {
-  Phrase words;
-  words << SectorWords(sector.at).c_str()
-        << " is marked on the disk: " << MarkWords(sector.deleted, sector.status).c_str();
-  return words;
-}
-
-Phrase SectorWords(const SectorAddress& at) {
-  Phrase words;
-  words << "track " << at.track << ", sector C " << at.c << ", H " << at.h << ", R " << at.r;
-  return words;
+Phrase MarkedSectorWords(const MarkedSector& sector, const Language& language) {
+  return Phrase::Say(language, "{sector} is marked on the disk: {marks}",
+                     {{"sector", SectorWords(sector.at, language).c_str()},
+                      {"marks", MarkWords(sector.deleted, sector.status, language).c_str()}});
 }
 
 const char* OutcomeWords(ReadOutcome outcome) {
   switch (outcome) {
     case ReadOutcome::kComplete:
-      return "cut";
+      return N_("cut");
     case ReadOutcome::kIncomplete:
-      return "incomplete";
+      return N_("incomplete");
     case ReadOutcome::kNotCut:
     case ReadOutcome::kReadFailed:
       break;
   }
-  return "not cut";
+  return N_("not cut");
 }
 
-Phrase VerdictWords(const FileRead& read) { return VerdictWords(read, kMissingOrShort); }
+const char* MissingOrShortWords() { return "is missing or short"; }
 
-Phrase VerdictWords(const FileRead& read, const char* why) {
-  Phrase words;
-  words << OutcomeWords(read.outcome);
-  switch (read.outcome) {
+const char* VerdictTemplate(ReadOutcome outcome) {
+  switch (outcome) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kIncomplete:
-      words << ": " << SectorWords(read.missing).c_str() << why << kZeroFill;
-      break;
+      return N_("incomplete: {shortfall}; zero bytes stand for what could not be read");
     case ReadOutcome::kNotCut:
-      words << ": " << SectorWords(read.missing).c_str() << why;
-      break;
+      return N_("not cut: {shortfall}");
     case ReadOutcome::kReadFailed:
-      words << ": the host failed to read it";
-      break;
+      return N_("not cut: the host failed to read it");
   }
-  return words;
+  return N_("cut");
+}
+
+Phrase VerdictWords(const FileRead& read, const char* predicate, const Language& language) {
+  const Phrase shortfall =
+      Phrase::Say(language, "{sector} {why}",
+                  {{"sector", SectorWords(read.missing, language).c_str()}, {"why", predicate}});
+  return Phrase::Say(language, VerdictTemplate(read.outcome), {{"shortfall", shortfall.c_str()}});
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Puts the page together in its two forms, from the page's sources and the
-module that emscripten linked:
+"""Puts the page together in its two forms, from the page's sources, its
+scripts as esbuild bundled them, and the module that emscripten linked:
 
   site/         index.html, page.js, worker.js, style.css, d88cut-web.js and
                 d88cut-web.wasm, for serving;
@@ -69,7 +69,8 @@ def fill(template, values):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--sources", required=True)
+    parser.add_argument("--sources", required=True, help="index.html and style.css")
+    parser.add_argument("--bundles", required=True, help="page.js and worker.js, bundled")
     parser.add_argument("--module", required=True, help="the module's .js, its .wasm beside it")
     parser.add_argument("--version", required=True)
     parser.add_argument("--site", required=True)
@@ -77,8 +78,8 @@ def main():
     args = parser.parse_args()
 
     template = read(os.path.join(args.sources, "index.html"))
-    page = read(os.path.join(args.sources, "page.js"))
-    worker = read(os.path.join(args.sources, "worker.js"))
+    page = read(os.path.join(args.bundles, "page.js"))
+    worker = read(os.path.join(args.bundles, "worker.js"))
     style = read(os.path.join(args.sources, "style.css"))
     module = read(args.module)
     wasm_path = re.sub(r"\.js$", ".wasm", args.module)

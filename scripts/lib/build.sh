@@ -24,21 +24,17 @@ build_tree() {
   fi
 }
 
-# The same for the WebAssembly build, with emscripten:
+# The same for the WebAssembly build, with emscripten and the page's
+# JavaScript libraries in node_modules (both from scripts/install-deps --test):
 #
 #   build_web_tree DIR [cmake arguments...]
-#
-# emcc runs its JavaScript tools with Debian's node modules (acorn), where
-# the node of these machines does not look by itself.
 build_web_tree() {
   local dir=$1
   shift
-  command -v emcmake >/dev/null || {
-    echo "emscripten is missing: run scripts/install-deps --test" >&2
+  command -v emcmake >/dev/null && [ -x node_modules/.bin/esbuild ] || {
+    echo "emscripten or the page's JavaScript libraries are missing: run scripts/install-deps --test" >&2
     return 1
   }
-  NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")
-  export NODE_PATH
   emcmake cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }

@@ -29,10 +29,10 @@ def _find(setting, names):
 
 
 @contextmanager
-def chromium(width, height, language="en-US", logs=False):
+def chromium(width, height, language="en-US", logs=False, arguments=()):
     """A headless Chromium whose window's inner size is width x height at 1x,
-    asking for pages in language; with logs, it keeps the browser's console
-    and network log for the test to read."""
+    asking for pages in language, with Chromium's own arguments besides; with
+    logs, it keeps the browser's console and network log for the test to read."""
     profile = tempfile.mkdtemp(prefix="d88cut-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = _find("D88CUT_CHROMIUM", ["chromium", "chromium-browser"])
@@ -40,7 +40,8 @@ def chromium(width, height, language="en-US", logs=False):
                  "--disable-background-networking", "--disable-component-update",
                  "--disable-default-apps", "--disable-dev-shm-usage", "--hide-scrollbars",
                  "--force-device-scale-factor=1", "--lang=" + language,
-                 "--user-data-dir=" + profile, "--window-size=%d,%d" % (width, height)):
+                 "--user-data-dir=" + profile, "--window-size=%d,%d" % (width, height),
+                 *arguments):
         options.add_argument(flag)
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     if logs:

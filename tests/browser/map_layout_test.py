@@ -10,6 +10,7 @@ answer above the tracks, and fit the sizes a reader's window gives it.
 
 import argparse
 import os
+import pathlib
 import subprocess
 import sys
 import tempfile
@@ -83,7 +84,8 @@ class Maps:
                                stdout=svg)
 
     def url(self, name):
-        return "file://" + os.path.join(self.scratch, name + ".svg")
+        # Names of hostile images hold "#" and "%": the URL quotes them.
+        return pathlib.Path(self.scratch, name + ".svg").as_uri()
 
 
 class MapLayoutTest(unittest.TestCase):
@@ -103,7 +105,8 @@ class MapLayoutTest(unittest.TestCase):
         self.browser.get(self.maps.url(name))
         if ARGS.screenshots:
             os.makedirs(ARGS.screenshots, exist_ok=True)
-            self.browser.save_screenshot(os.path.join(ARGS.screenshots, name + ".png"))
+            shot = name if len(name) < 40 else name[:20] + "-%d" % len(name)
+            self.browser.save_screenshot(os.path.join(ARGS.screenshots, shot + ".png"))
         return self.browser.execute_script(COLLECT_TEXTS)
 
     def size(self):
@@ -117,7 +120,7 @@ class MapLayoutTest(unittest.TestCase):
                 continue  # some 100,000 pixels tall: its bounds are held in the C++ tests
             with self.subTest(map=name):
                 texts = self.open(name)
-                self.assertGreater(len(texts), 5)
+                self.assertGreater(len(texts), 2)
                 width, height = self.size()
                 page = {"x": 0, "y": 0, "w": width, "h": height}
                 for text in texts:

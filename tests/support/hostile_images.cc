@@ -121,4 +121,37 @@ Bytes WidestListingDisk(std::size_t bytes) {
   return out;
 }
 
+Bytes WidestMapImage() {
+  constexpr int kDisks = 64;
+  constexpr int kRecordsPerTrack = 9;
+  constexpr std::size_t kData = 1;
+  Bytes out;
+  std::size_t i = 0;
+  for (int d = 0; d < kDisks; ++d) {
+    const std::size_t start = out.size();
+    out.resize(start + kHeaderSize, 0);
+    out[start + 0x1B] = 0x10;
+    for (int t = 0; t < 164; t += 2) {
+      PutLE32(out, start + 0x20 + 4 * static_cast<std::size_t>(t),
+              static_cast<std::uint32_t>(out.size() - start));
+      for (int k = 0; k < kRecordsPerTrack; ++k, ++i) {
+        std::uint8_t record[16] = {};
+        record[0] = static_cast<std::uint8_t>(i * 7);
+        record[1] = static_cast<std::uint8_t>(i * 13);
+        record[2] = static_cast<std::uint8_t>(i * 37);
+        record[3] = static_cast<std::uint8_t>(200 + i % 50);  // a size code of no length
+        record[4] = kRecordsPerTrack;
+        record[6] = 0x40;                                      // FM
+        record[7] = static_cast<std::uint8_t>(0x11 + i % 7);   // a deleted mark of no meaning
+        record[8] = static_cast<std::uint8_t>(0xA1 + i % 15);  // a status of no name
+        record[14] = static_cast<std::uint8_t>(kData);
+        out.insert(out.end(), record, record + 16);
+        out.insert(out.end(), kData, static_cast<std::uint8_t>(i));
+      }
+    }
+    PutLE32(out, start + 0x1C, static_cast<std::uint32_t>(out.size() - start));
+  }
+  return out;
+}
+
 }  // namespace fixture

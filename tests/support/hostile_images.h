@@ -34,6 +34,12 @@ Bytes SharedLongRecordsImage();
 // track can have, on every track.
 Bytes WidestListingDisk(std::size_t bytes);
 
+// 64 disks whose even tracks hold 9 records of one byte each and whose odd
+// tracks are absent, every record marked every way a header can be and its
+// values all different from the next: the most a map draws of each record
+// and of each row, about 850 KB in all.
+Bytes WidestMapImage();
+
 }  // namespace fixture
 
 #endif  // D88CUT_TESTS_SUPPORT_HOSTILE_IMAGES_H_

@@ -17,6 +17,10 @@ inline const std::string kUnsupportedDisk =
     "\x32\x44\x44\x28\x32\x44\x29\x94\xC5\x82\xB5\x82\xA9\x91\xCE\x89\x9E\x82\xB5\x82\xC4\x82\xA2"
     "\x82\xDC\x82\xB9\x82\xF1\x2E\x0A";
 
+// The same two in UTF-8, as a terminal that shows UTF-8 gets them.
+inline const std::string kOpenFailureUtf8 = "ファイルをオープンできません.\n";
+inline const std::string kUnsupportedDiskUtf8 = "2DD(2D)版しか対応していません.\n";
+
 }  // namespace fixture
 
 #endif  // D88CUT_TESTS_SUPPORT_MESSAGES_H_

@@ -14,6 +14,8 @@ import base64
 import hashlib
 import io
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -47,7 +49,7 @@ const text = (selector) => Array.from(run.querySelectorAll(selector), (e) => e.t
 return {
   out: text('pre.console .out'),
   err: text('pre.console .err'),
-  exit: Number(run.querySelector('.exit-status').dataset.exitStatus),
+  exit: Number(run.querySelector('.exit-status').textContent.match(/-?[0-9]+$/)[0]),
   fingerprint: run.querySelector('p.fingerprint code') ?
       run.querySelector('p.fingerprint code').textContent : null,
   rows: Array.from(run.querySelectorAll('table.files tbody tr'), (row) => ({
@@ -69,12 +71,76 @@ if (!details.open) details.querySelector('summary').click();
 # The report's text once the page has put it in: null until then.
 REPORT_TEXT = IN_SECTION + """
 const pre = section.querySelector('details.' + arguments[1] + ' pre');
-return pre.dataset.filled ? [pre.textContent] : null;
+return pre.dataset.filled === 'true' ? [pre.textContent] : null;
 """
 
 SHOWN = IN_SECTION + SHOWN_REST
 
 PLANNED_FILES = ("PROG", "DATA", "MUS00", "MUS01", "MUS02", "MUS03")
+
+# Every element of an SVG tree in document order, its name, namespace,
+# attributes and own text, the map's <style> left out (the page makes it a
+# style sheet of the map's shadow root): arguments[0] is the root.
+SVG_OUTLINE = """
+const outline = [];
+const walk = (node) => {
+  for (const child of node.childNodes) {
+    if (child.nodeType === Node.TEXT_NODE) {
+      if (child.data.trim()) outline.push('text ' + child.data);
+    } else if (child.nodeType === Node.ELEMENT_NODE && child.localName !== 'style') {
+      const attributes = Array.from(child.attributes, (a) => a.name + '=' + a.value).sort();
+      outline.push(child.namespaceURI + ' ' + child.localName + ' ' + attributes.join(' '));
+      walk(child);
+      outline.push('end');
+    }
+  }
+};
+"""
+
+# Whether the map drawn in the image's section (arguments[0]), once it
+# stands whole, is the SVG text arguments[1] as the browser's XML parser
+# reads it whole: the first line of their outlines that differs, and how
+# many lines and style rules there are; null while the map is drawn.
+SAME_MAP = IN_SECTION + SVG_OUTLINE + """
+const figure = section.querySelector('figure.map');
+const root = figure.querySelector('.map-box').shadowRoot;
+if (!root || figure.getAttribute('aria-busy') === 'true') return null;
+walk(root);
+const drawn = outline.splice(0);
+const svg = new DOMParser().parseFromString(arguments[1], 'image/svg+xml');
+walk(svg);
+let at = 0;
+while (at < drawn.length && drawn[at] === outline[at]) ++at;
+return {
+  differs: at < drawn.length || at < outline.length ? [at, drawn[at], outline[at]] : null,
+  lines: drawn.length, parsedWell: !svg.querySelector('parsererror'),
+  sheets: root.adoptedStyleSheets.length,
+  rules: root.adoptedStyleSheets.reduce((n, sheet) => n + sheet.cssRules.length, 0),
+};
+"""
+
+# Every object URL the page makes and every one it revokes, noted from
+# outside it (put into each document before the page's own script runs).
+URL_TAPS = """
+const urls = {made: new Set(), revoked: new Set()};
+Object.defineProperty(window, 'objectUrls', {value: urls});
+const make = URL.createObjectURL.bind(URL);
+const revoke = URL.revokeObjectURL.bind(URL);
+URL.createObjectURL = (blob) => { const url = make(blob); urls.made.add(url); return url; };
+URL.revokeObjectURL = (url) => { urls.revoked.add(url); revoke(url); };
+"""
+
+# The object URLs the page has made and not revoked.
+LIVE_URLS = """
+return Array.from(window.objectUrls.made).filter((url) => !window.objectUrls.revoked.has(url));
+"""
+
+# The map of the image (arguments[0]), once it stands whole; null until then.
+DRAWN_MAP = IN_SECTION + """
+const figure = section.querySelector('figure.map');
+const root = figure.querySelector('.map-box').shadowRoot;
+return root && figure.getAttribute('aria-busy') !== 'true';
+"""
 
 LINKS = IN_SECTION + """
 return Array.from(section.querySelectorAll(arguments[1]), (a) => a.getAttribute('download'));
@@ -107,6 +173,7 @@ class PageTest(unittest.TestCase):
             cls.base = cls.stack.enter_context(web_support.serve(os.path.join(ARGS.web, "site")))
             cls.url = cls.base + "index.html"
         cls.driver = cls.stack.enter_context(web_support.browser())
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": URL_TAPS})
         web_support.allow_downloads(cls.driver, cls.downloads)
         web_support.open_page(cls.driver, cls.url)
         cls.load_requests = web_support.requests_made(cls.driver)
@@ -130,6 +197,23 @@ class PageTest(unittest.TestCase):
 
     def native_cut(self, name, image=None):
         return web_support.run_in_copy([ARGS.d88cut], image or os.path.join(self.images, name), name)
+
+    def drawn_map(self, name):
+        web_support.wait_for(self.driver, DRAWN_MAP, name, timeout=60, what="the map of " + name)
+
+    def check_map(self, name):
+        """The map in the page is the native d88info's, drawn whole."""
+        svg = self.native_report(name, "--svg").decode("utf-8")
+        # Parsed here without its style, which the page's policy would refuse.
+        styles = re.findall(r"<style>.*?</style>", svg, re.DOTALL)
+        unstyled = re.sub(r"<style>.*?</style>", "", svg, flags=re.DOTALL)
+        same = web_support.wait_for(self.driver, SAME_MAP, name, unstyled, timeout=120,
+                                    what="the map of " + name)
+        self.assertTrue(same["parsedWell"])
+        self.assertIsNone(same["differs"], "the first line of the maps' outlines that differs")
+        self.assertGreater(same["lines"], 100)
+        self.assertEqual(same["sheets"], len(styles), "the map's style, as sheets of its own")
+        self.assertGreater(same["rules"], 10)
 
     def native_report(self, name, *options):
         run = web_support.run_in_copy([ARGS.d88info] + list(options) + ["--"],
@@ -162,8 +246,8 @@ class PageTest(unittest.TestCase):
                 time.sleep(0.02)
         self.fail("%s: link %d of %s saved nothing" % (name, index, selector))
 
-    def check_run_shown(self, name, disk, native):
-        shown = self.driver.execute_script(SHOWN, name, disk)
+    def check_run_shown(self, name, disk, native, driver=None):
+        shown = (driver or self.driver).execute_script(SHOWN, name, disk)
         self.assertEqual(shown["out"], native.out.decode("cp932"), "standard output")
         self.assertEqual(shown["err"], native.err.decode("cp932"), "standard error")
         self.assertEqual(shown["exit"], native.exit_code, "exit status")
@@ -199,6 +283,8 @@ class PageTest(unittest.TestCase):
         saved, data = self.download(name, run + "a.zip", 0)
         with zipfile.ZipFile(io.BytesIO(data)) as archive:
             self.assertIsNone(archive.testzip())
+            self.assertEqual(archive.namelist(), [f for f in PLANNED_FILES if f in native.files],
+                             "the members, in the order d88cut cuts them")
             self.assertEqual({m: archive.read(m) for m in archive.namelist()}, native.files)
         path = os.path.join(self.scratch.name, "check.zip")
         with open(path, "wb") as f:
@@ -226,18 +312,89 @@ class PageTest(unittest.TestCase):
                     saved, data = self.download(name, selector, 0)
                     self.assertEqual(data, self.native_report(name, *options), kind)
 
+    def test_each_map_is_drawn_inline_as_the_native_d88info_draws_it(self):
+        for name in IMAGES:
+            with self.subTest(image=name):
+                self.check_map(name)
+
+    def test_the_map_of_the_hostile_image_is_drawn_whole_when_asked(self):
+        if not self.driver.execute_script(SECTION, HOSTILE):
+            self.choose([os.path.join(self.images, HOSTILE)])
+            web_support.wait_for(self.driver, SECTION, HOSTILE, timeout=30, what="the hostile image")
+        # Its map is megabytes: drawn only when asked for, then a piece at a time.
+        self.driver.execute_script(IN_SECTION + "section.querySelector('figure.map button').click();",
+                                   HOSTILE)
+        self.check_map(HOSTILE)
+
+    def test_every_digest_is_shown_where_the_page_has_no_web_crypto(self):
+        if ARGS.form != "split":
+            self.skipTest("the single file is opened from disk, a secure context")
+        # Plain HTTP from a host that is not this one: no secure context.
+        url = type(self).base.replace("127.0.0.1", "d88cut.test") + "index.html"
+        with web_support.browser(arguments=["--host-resolver-rules=MAP d88cut.test 127.0.0.1"]) as driver:
+            web_support.open_page(driver, url)
+            self.assertEqual(driver.execute_script(
+                "return [window.isSecureContext, !!(self.crypto && self.crypto.subtle)]"), [False, False])
+            names = ["complete-2dd.d88", "marked.d88", "two-disks.d88"]
+            driver.find_element("id", "images").send_keys(
+                "\n".join(os.path.join(self.images, name) for name in names))
+            web_support.wait_for(driver, "return document.querySelectorAll('section.image').length === 3",
+                                 timeout=30, what="the answers")
+            for name in names:
+                self.check_run_shown(name, 0, self.native_cut(name), driver)
+            driver.execute_script(IN_SECTION + "section.querySelector('.other-disk button').click();",
+                                  "two-disks.d88")
+            web_support.wait_for(driver, IN_SECTION + "return !!section.querySelector('.run[data-disk=\"1\"]');",
+                                 "two-disks.d88", what="the run on disk 1")
+            self.check_run_shown("two-disks.d88", 1, self.native_cut(
+                "two-disks.d88", os.path.join(self.images, "reference", "two-disks-disk1.d88")), driver)
+
+    def test_zy_a_cleared_result_gives_back_its_downloads(self):
+        name = "to-clear.d88"
+        shutil.copyfile(os.path.join(self.images, "complete-2dd.d88"), os.path.join(self.images, name))
+        self.choose([os.path.join(self.images, name)])
+        web_support.wait_for(self.driver, SECTION, name, what="the answer to clear")
+        # A link's object URL is made once it is reached (here, focused).
+        urls = self.driver.execute_script(IN_SECTION + """
+            for (const details of section.querySelectorAll('details')) details.open = true;
+            const links = Array.from(section.querySelectorAll('a[download]'));
+            for (const link of links) link.focus();
+            return links.map((a) => a.href);""", name)
+        self.assertEqual(len(urls), 6 + 1 + 3, "the files, the zip, the map, the listing and the JSON")
+        self.assertTrue(all(url.startswith("blob:") for url in urls), urls)
+        self.assertTrue(set(urls) <= set(self.driver.execute_script(LIVE_URLS)))
+        self.driver.execute_script(IN_SECTION + "section.querySelector('button.clear-result').click();", name)
+        self.assertIsNone(self.driver.execute_script(SECTION, name))
+        self.assertEqual(set(urls) & set(self.driver.execute_script(LIVE_URLS)), set(),
+                         "object URLs left after the clearing")
+        # All the rest at once: what stays is the worker's own script; the
+        # chooser has the focus for what comes next.
+        self.assertGreater(len(self.driver.execute_script(LIVE_URLS)), 20)
+        self.driver.find_element("id", "clear-results").click()
+        self.assertEqual(self.driver.execute_script(
+            "return [document.querySelectorAll('section.image').length, document.activeElement.id,"
+            " document.getElementById('clear-results').hidden]"), [0, "images", True])
+        self.assertEqual(len(self.driver.execute_script(LIVE_URLS)), 1, "the worker's script alone")
+
     def test_markup_in_names_stays_text(self):
         self.assertEqual(self.driver.title, "d88cut")
+        self.drawn_map(MARKUP_NAME)
         found = self.driver.execute_script(
             IN_SECTION + """
+            const map = section.querySelector('.map-box').shadowRoot;
             return {
               injected: document.querySelectorAll('img[src="x"], script:not([id]):not([src])').length,
               scripts: document.scripts.length,
               heading: section.querySelector('h2').textContent,
+              inMap: map.querySelectorAll('img, script, foreignObject').length,
+              diskName: Array.from(map.querySelectorAll('text'), (t) => t.textContent)
+                  .some((text) => text.includes('</text><script>')),
             };""", MARKUP_NAME)
         self.assertEqual(found["heading"], MARKUP_NAME)
         self.assertEqual(found["injected"], 1 if ARGS.form == "single" else 0)  # the page's own script
         self.assertEqual(found["scripts"], 3 if ARGS.form == "single" else 1)
+        self.assertEqual(found["inMap"], 0, "markup in the map's names made elements")
+        self.assertTrue(found["diskName"], "the disk name of markup is the map's text")
         listing = self.report_text(MARKUP_NAME, "listing")
         self.assertIn('"</text><script>"', listing)
 
@@ -252,6 +409,23 @@ class PageTest(unittest.TestCase):
         self.assertEqual(sorted(native.files), sorted(web_support.FILE_NAMES))
         self.check_run_shown("two-disks.d88", 1, native)
         self.check_downloads("two-disks.d88", 1, native)
+
+    def test_a_file_gone_since_it_was_chosen_is_said_so(self):
+        # The page keeps the File chosen, not its bytes: cutting from another
+        # disk reads it again, and a file deleted meanwhile is said so.
+        name = "vanishing.d88"
+        path = os.path.join(self.images, name)
+        shutil.copyfile(os.path.join(self.images, "two-disks.d88"), path)
+        self.choose([path])
+        web_support.wait_for(self.driver, SECTION, name, what="the answer of " + name)
+        os.remove(path)
+        self.driver.execute_script(IN_SECTION + "section.querySelector('.other-disk button').click();", name)
+        said = web_support.wait_for(self.driver, IN_SECTION + """
+            const failed = section.querySelector('.other-disk .report-failed');
+            return failed && [failed.textContent, document.activeElement === failed];""", name,
+                                    what="the words for a file gone")
+        self.assertTrue(said[0].startswith(name + " could no longer be read"), said[0])
+        self.assertTrue(said[1], "the focus on what went wrong")
 
     def test_words_switch_between_english_and_japanese(self):
         driver = self.driver
@@ -270,7 +444,7 @@ class PageTest(unittest.TestCase):
             const unnamed = [];
             for (const input of document.querySelectorAll('input')) if (input.labels.length === 0) unnamed.push(input.id);
             for (const b of document.querySelectorAll('button, a')) if (!b.textContent.trim() && !b.getAttribute('aria-label')) unnamed.push(b.outerHTML);
-            for (const img of document.querySelectorAll('img')) if (!img.alt) unnamed.push(img.outerHTML.slice(0, 80));
+            for (const map of document.querySelectorAll('.map-box')) if (!map.getAttribute('aria-label')) unnamed.push('a map');
             return unnamed;""")
         self.assertEqual(unnamed, [])
         # A click on the title starts the keyboard's walk from the top of the page.
@@ -300,6 +474,15 @@ class PageTest(unittest.TestCase):
     def test_the_hostile_image_finishes_in_time_and_the_page_answers_meanwhile(self):
         driver = self.driver
         driver.execute_script("""
+            window.timed = {};
+            document.addEventListener('change', () => { timed.chosen = performance.now(); },
+                                      {capture: true, once: true});
+            new MutationObserver((records, observer) => {
+              if (records.some((r) => Array.from(r.addedNodes).some((n) => n.matches && n.matches('section.image')))) {
+                timed.shown = performance.now();
+                observer.disconnect();
+              }
+            }).observe(document.getElementById('results'), {childList: true});
             window.gaps = {last: performance.now(), most: 0};
             window.beat = setInterval(() => {
               const now = performance.now();
@@ -317,7 +500,7 @@ class PageTest(unittest.TestCase):
         driver.find_element("css selector", 'button[data-language="en"]').click()
         web_support.wait_for(driver, "return document.querySelectorAll('section.image').length > %d" % before,
                              timeout=30, what="the hostile image's answer")
-        took = int(driver.execute_script(IN_SECTION + "return section.dataset.ms;", HOSTILE))
+        took = driver.execute_script("return timed.shown - timed.chosen")
         most_gap = driver.execute_script("clearInterval(window.beat); return gaps.most;")
         self.assertEqual(switched, ["ja", True], "the language switched while the image was worked on")
         self.assertLess(took, 2000, "ms from choosing the hostile image to its answer")

@@ -54,9 +54,10 @@ def take(web, make_sample):
         with web_support.browser(window=WINDOW) as driver:
             web_support.open_page(driver, "file://" + os.path.join(web, "d88cut.html"))
             driver.find_element("id", "images").send_keys(image)
-            web_support.wait_for(driver, "return document.querySelector('section.image figure.map img')"
-                                 " && document.querySelector('figure.map img').complete",
-                                 what="the sample's answer")
+            web_support.wait_for(driver, "const figure = document.querySelector('section.image figure.map');"
+                                 " return figure && figure.querySelector('.map-box').shadowRoot &&"
+                                 " figure.getAttribute('aria-busy') !== 'true'",
+                                 what="the sample's answer and its map")
             driver.execute_script("document.activeElement.blur(); window.scrollTo(0, 0);")
             outline = driver.execute_script(OUTLINE)
             png = driver.get_screenshot_as_png()

@@ -45,9 +45,9 @@ def run_in_copy(command, image, name, *arguments):
         return Run(done.returncode, done.stdout, done.stderr, files)
 
 
-def browser(window=(1366, 768), language="en-US"):
+def browser(window=(1366, 768), language="en-US", arguments=()):
     """Headless Chromium for the page, keeping its console and network logs."""
-    return chromium(window[0], window[1], language=language, logs=True)
+    return chromium(window[0], window[1], language=language, logs=True, arguments=arguments)
 
 
 def wait_for(driver, script, *arguments, timeout=20.0, what="the page"):
@@ -63,8 +63,13 @@ def wait_for(driver, script, *arguments, timeout=20.0, what="the page"):
 
 
 def open_page(driver, url):
+    """Opens the page and waits until its module is ready, as a person sees
+    it: the file chooser enabled, or the status line saying why not."""
     driver.get(url)
-    state = wait_for(driver, "return document.body.dataset.state", what="the module")
+    state = wait_for(driver, """
+        const status = document.getElementById('status');
+        if (status.classList.contains('failed')) return 'failed';
+        return !document.getElementById('images').disabled && 'ready';""", what="the module")
     if state != "ready":
         raise AssertionError("the page did not start: " +
                              driver.execute_script("return document.getElementById('status').textContent"))
