@@ -1,8 +1,8 @@
-# Installing and packaging d88cut and d88info: the executables, their manual
+# Installing and packaging d88cut, d88info and d88merge: the executables, their manual
 # pages and documents; a .deb and a .tar.gz on POSIX hosts, a .zip on Windows.
 # Included by the top-level CMakeLists.txt, whose targets it names.
 include(GNUInstallDirs)
-install(TARGETS d88cut d88info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS d88cut d88info d88merge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The translations' catalogs, where gettext's go; d88info carries its own
 # copies, so that it speaks them wherever it is copied.
 foreach(language ${D88CUT_CATALOG_LANGUAGES})
@@ -13,7 +13,7 @@ foreach(language ${D88CUT_CATALOG_LANGUAGES})
   endif()
   install(FILES ${CMAKE_BINARY_DIR}/po/${language}.mo DESTINATION ${destination} RENAME d88cut.mo)
 endforeach()
-set(D88CUT_PAGES d88cut d88info)
+set(D88CUT_PAGES d88cut d88info d88merge)
 if(WIN32)
   # Windows has no man: the package carries the pages as plain text,
   # rendered on the build host when it can, beside the README and licence.
@@ -85,7 +85,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 is a 2D or 2DD disk and copies PROG, DATA and MUS00 to MUS03 out of fixed
 sectors of it, byte for byte, into the current directory. d88info shows
 what an image holds, disk by disk and track by track, and what d88cut
-would cut from it.")
+would cut from it. d88merge joins several dumps of one worn disk into one
+image that holds, sector by sector, the best copy any dump holds.")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/input_file.h"
+#include "host/utf16_windows.h"
 
 namespace {
 
@@ -15,16 +16,9 @@ SeekResult Seek(std::FILE* file, std::int64_t offset, int origin) {
 
 }  // namespace
 
-// Windows opens by UTF-16 name, whatever the system code page; the programs
-// carry paths as UTF-8 from their wide-character entry point.
 std::FILE* OpenFileForReading(const char* path, char* buffer, std::size_t size) {
-  const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  std::wstring wide(wideLength > 0 ? static_cast<std::size_t>(wideLength) : 1, L'\0');
-  if (wideLength <= 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0],
-                                             wideLength) != wideLength) {
-    errno = EILSEQ;  // no file has a name that is not UTF-8 here
-    return nullptr;
-  }
+  std::wstring wide;
+  if (!WidenUtf8(path, &wide)) return nullptr;
   std::FILE* file = _wfopen(wide.c_str(), L"rb");
   // A stream that turns the buffer down keeps its default one: slower, not wrong.
   if (file != nullptr) (void)std::setvbuf(file, buffer, _IOFBF, size);

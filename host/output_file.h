@@ -21,14 +21,20 @@ struct CreatedFile {
   bool nameTaken;  // it failed because a file of that name exists
 };
 
-// Creates `name` in the current directory for writing, with the mode an
-// ordinary create gives, failing when a file of that name exists. The
+// Creates the file at path (UTF-8, relative to the current directory or
+// not) for writing, with the mode an ordinary create gives, failing when a
+// file of that name exists. The
 // handle is not inherited by other programs, and on Windows the file may
 // be removed while open (a stop request does that from another thread).
-CreatedFile CreateNewFile(const char* name);
+CreatedFile CreateNewFile(const char* path);
 
 // Writes all size bytes. Returns the failure of kWrite, if any.
 Status WriteAll(HostFile file, const unsigned char* data, std::size_t size);
+
+// Writes all size bytes at offset from the file's start, over what is
+// there, and leaves the position of the next WriteAll as it was. Returns
+// the failure of kWrite, if any.
+Status WriteAllAt(HostFile file, std::int64_t offset, const unsigned char* data, std::size_t size);
 
 // Pushes what was written to the disk. Returns the failure of kFlush, if any.
 Status FlushToDisk(HostFile file);
@@ -41,7 +47,7 @@ Status CloseHostFile(HostFile file);
 // of kRename, if any.
 Status RenameOver(const char* from, const char* to);
 
-// Removes the file of that name, if it can.
-void RemoveFile(const char* name);
+// Removes the file at path, if it can.
+void RemoveFile(const char* path);
 
 #endif  // D88CUT_HOST_OUTPUT_FILE_H_

@@ -6,10 +6,10 @@
 
 #include "host/output_file.h"
 
-CreatedFile CreateNewFile(const char* name) {
+CreatedFile CreateNewFile(const char* path) {
   // The mode an ordinary create gives (0666 less the umask), not the private
   // mode of a temporary file: this one becomes the output.
-  const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return {fd, Status(), false};
   return {kNoHostFile, ErrnoFailure(Failed::kCreate, errno), errno == EEXIST};
 }
@@ -23,6 +23,19 @@ Status WriteAll(HostFile file, const unsigned char* data, std::size_t size) {
     if (written < 0) return ErrnoFailure(Failed::kWrite, errno);
     data += written;
     size -= static_cast<std::size_t>(written);
+  }
+  return Status();
+}
+
+Status WriteAllAt(HostFile file, std::int64_t offset, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = pwrite(static_cast<int>(file), data, size, static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) return ErrnoFailure(Failed::kWrite, ENOSPC);
+    if (written < 0) return ErrnoFailure(Failed::kWrite, errno);
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
   }
   return Status();
 }
@@ -44,4 +57,4 @@ Status RenameOver(const char* from, const char* to) {
   return ErrnoFailure(Failed::kRename, errno);
 }
 
-void RemoveFile(const char* name) { (void)unlink(name); }
+void RemoveFile(const char* path) { (void)unlink(path); }

@@ -8,9 +8,9 @@
 #define D88CUT_HOST_STOP_REQUESTS_H_
 
 // Makes stop requests remove the recorded temporary file before they end
-// the process. For d88cut's entry only: a program that runs the tool in
-// process keeps its own handlers. A signal that the process was started
-// with ignored stays ignored.
+// the process. For a program's entry only (d88cut's, d88merge's): one that
+// runs a tool in process keeps its own handlers. A signal that the process
+// was started with ignored stays ignored.
 void InstallStopHandlers();
 
 // Holds stop requests back while it lives; one that arrives meanwhile is
@@ -25,12 +25,9 @@ class StopRequestsHeld {
   StopRequestsHeld& operator=(const StopRequestsHeld&) = delete;
 };
 
-// The longest temporary file name that can be recorded.
-constexpr int kMaxTemporaryName = 63;
-
-// Records name, at most kMaxTemporaryName characters, as the temporary file
-// that a stop request removes. Returns false, recording nothing, when it is
-// longer.
+// Records name, of any length, as the temporary file that a stop request
+// removes; called while stop requests are held back. Returns false,
+// recording nothing, when there is no memory to hold a copy of the name.
 bool RecordTemporaryFile(const char* name);
 
 // Forgets the recorded temporary file: it was renamed into place or removed.

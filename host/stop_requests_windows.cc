@@ -1,7 +1,10 @@
 // Ctrl-C, Ctrl-Break and a closed console.
 #include <windows.h>
 
+#include <string>
+
 #include "host/stop_requests.h"
+#include "host/utf16_windows.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ BOOL WINAPI OnStopRequest(DWORD event) {
   // The file is opened with delete sharing, so it goes even while the main
   // thread still writes it.
   const char* temporary = RecordedTemporaryFile();
-  if (temporary != nullptr) (void)DeleteFileA(temporary);
+  std::wstring wide;
+  if (temporary != nullptr && WidenUtf8(temporary, &wide)) (void)DeleteFileW(wide.c_str());
   // Not handled here: the default handler ends the process as Ctrl-C does.
   return FALSE;
 }

@@ -27,7 +27,7 @@
 //               0x00 normal, 0x10 deleted data, 0xA0 ID CRC error,
 //               0xB0 data CRC error, 0xE0 no ID address mark,
 //               0xF0 no data address mark
-//   0x09    5   reserved (unused here)
+//   0x09    5   reserved (unused by the reads; copied as they are by a merge)
 //   0x0E    2   size of the data that follows this header
 //
 // followed at once by the sector's data. The density, mark and status bytes
@@ -62,6 +62,8 @@ constexpr int kSectorCountOffset = 0x04;  // sectors in this track
 constexpr int kSectorDensityOffset = 0x06;
 constexpr int kSectorDeletedOffset = 0x07;
 constexpr int kSectorStatusOffset = 0x08;
+constexpr int kSectorReservedOffset = 0x09;
+constexpr int kSectorReservedLength = 5;
 constexpr int kSectorDataSizeOffset = 0x0E;
 
 constexpr int kWritable = 0x00;

@@ -96,14 +96,15 @@ void D88Image::CloseAndForget() {
   scanned = {0, 0};
 }
 
-bool D88Image::Open(const char* path) {
+bool D88Image::Open(const char* path, std::size_t streamBytes) {
   CloseAndForget();
   if (path == nullptr) {
     diskCount = 0;
     mediaType = -1;
     return true;
   }
-  std::FILE* stream = OpenFileForReading(path, streamBuffer, sizeof streamBuffer);
+  streamBytes = std::min(std::max<std::size_t>(streamBytes, 1), sizeof streamBuffer);
+  std::FILE* stream = OpenFileForReading(path, streamBuffer, streamBytes);
   return stream != nullptr && TakeStream(stream, RegularFileSize(stream));
 }
 
@@ -498,4 +499,78 @@ int D88Image::FindRecordsWithId(int track, int c, int h, int r, SectorRecord* de
     if (stored == capacity) break;
   }
   return stored;
+}
+
+// Copies the current record's data, count bytes of it, and moves the scan
+// past what it copied: the window's bytes, then the rest straight from the
+// stream, after which the window is empty and the stream stands where the
+// copy ended. Returns the bytes copied.
+int D88Image::TakeRecordData(RecordScan* scan, unsigned char* destination, int count) {
+  const int got = ReadRecordData(scan, destination, count);
+  const int held = scan->filled - scan->next;
+  if (got <= held) {
+    scan->next += got;
+  } else {
+    scan->next = 0;
+    scan->filled = 0;
+  }
+  return got;
+}
+
+// Reads the header that follows the current record's data, once that data
+// has been taken whole. Returns false when the current record is the last
+// by count, or when the next header cannot be read whole or ends the track.
+bool D88Image::HeaderAfterData(RecordScan* scan) {
+  if (IsLastByCount(*scan)) {
+    scan->end = ScanEnd::kLastByCount;
+    return false;
+  }
+  const int errorsBefore = hostErrorCount;
+  if (!FillWindow(scan, d88::kSectorHeaderSize, true)) {
+    scan->end = FailureEnd(errorsBefore);
+    return false;
+  }
+  scan->position += d88::kSectorHeaderSize + DataSize(scan->header);
+  ++scan->index;
+  return TakeHeader(scan);
+}
+
+int D88Image::ReadTrackData(int track, RecordData* destination, int capacity,
+                            unsigned char* data, std::int64_t dataCapacity, ScanEnd* end,
+                            ScanCost* budget) {
+  RecordScan scan;
+  int stored = 0;
+  std::int64_t used = 0;
+  if (StartScan(track, &scan)) {
+    for (bool more = FirstRecord(&scan); more; more = HeaderAfterData(&scan)) {
+      const int size = DataSize(scan.header);
+      if (stored >= capacity || size > dataCapacity - used) {
+        scan.end = ScanEnd::kFull;
+        break;
+      }
+      if (budget != nullptr && budget->records <= 0) {
+        scan.end = ScanEnd::kBudgetSpent;
+        break;
+      }
+      if (budget != nullptr) --budget->records;
+      RecordData& to = destination[stored++];
+      to.record = RecordOf(scan);
+      std::memcpy(to.reserved, scan.header + d88::kSectorReservedOffset, sizeof to.reserved);
+      to.at = static_cast<std::int32_t>(used);
+      const int errorsBefore = hostErrorCount;
+      to.copied = TakeRecordData(&scan, data + used, size);
+      used += to.copied;
+      if (to.copied < size) {
+        scan.end = FailureEnd(errorsBefore);
+        break;
+      }
+    }
+  }
+  *end = scan.end;
+  return stored;
+}
+
+bool D88Image::ReadDiskHeader(int index, unsigned char* destination) {
+  if (file == nullptr || index < 0 || index >= diskCount) return false;
+  return SeekTo(diskOffsets[index]) && ReadExactly(destination, d88::kDiskHeaderSize);
 }

@@ -40,6 +40,15 @@ struct SectorRecord {
   std::uint16_t size;    // the header's size of the data that follows
 };
 
+// A record of a track with its data, as ReadTrackData reads it.
+struct RecordData {
+  SectorRecord record;
+  std::uint8_t reserved[d88::kSectorReservedLength];  // its header's reserved bytes
+  std::int32_t at;      // where its data starts in the destination
+  std::int32_t copied;  // the bytes of its data the file holds: its size, or fewer when the
+                        // file ends inside it
+};
+
 // A sector that a run found, with what its header gives for what the
 // controller saw when the disk was imaged, and how much of it was copied.
 struct RunSector {
@@ -89,7 +98,15 @@ class D88Image {
   // Returns false when path cannot be opened or the stream fails at its
   // start (a directory, a failing host), true otherwise, also when no whole
   // disk is found. Forgets the host errors of the file before.
-  bool Open(const char* path);
+  bool Open(const char* path) { return Open(path, kStreamBufferBytes); }
+
+  // Opens path as Open does, with a stream buffer of streamBytes (1 to
+  // kStreamBufferBytes): for a program that holds many images open at once,
+  // so that each costs less memory, at the price of more reads.
+  bool Open(const char* path, std::size_t streamBytes);
+
+  // The stream buffer's size for Open.
+  static constexpr std::size_t kStreamBufferBytes = std::size_t{64} * 1024;
 
   // Opens bytes[0, size) in memory as Open opens a file, the bytes staying
   // while they are open: an image unpacked from an archive. Returns false
@@ -175,6 +192,20 @@ class D88Image {
   // Returns the records stored.
   int FindRecordsWithId(int track, int c, int h, int r, SectorRecord* destination, int capacity);
 
+  // Lists a track's records in record order, as ReadTrackRecords does
+  // (capacity, budget, *end), each with the data it holds in the file
+  // copied into data, back to back, in the same read: a record whose data
+  // would pass dataCapacity is not stored, and ends the scan as kFull. No
+  // data is passed by a seek, so budget's longRecords is not drawn on.
+  // Returns the records stored.
+  int ReadTrackData(int track, RecordData* destination, int capacity, unsigned char* data,
+                    std::int64_t dataCapacity, ScanEnd* end, ScanCost* budget = nullptr);
+
+  // Copies the kDiskHeaderSize bytes of indexed disk index's header, as the
+  // file holds them, into destination. Returns false when there is no such
+  // disk or its header can no longer be read.
+  bool ReadDiskHeader(int index, unsigned char* destination);
+
   // What track scans have cost since the last Open: the headers read, and
   // the long records passed.
   ScanCost Scanned() const { return scanned; }
@@ -225,6 +256,8 @@ class D88Image {
   static bool IsLastByCount(const RecordScan& scan);
   static SectorRecord RecordOf(const RecordScan& scan);
   int ReadRecordData(RecordScan* scan, unsigned char* destination, int count);
+  int TakeRecordData(RecordScan* scan, unsigned char* destination, int count);
+  bool HeaderAfterData(RecordScan* scan);
   void NoteRunSector(const SectorAddress& at, const SectorRecord& found, int copied);
   int FindAndCopy(int track, int c, int h, int r, int n, unsigned char* destination, int maximum,
                   SectorRecord* found);
@@ -250,7 +283,7 @@ class D88Image {
   // The stream's buffer: large enough that the tracks one file lies on are
   // read with one system call, and that a scan reads whole records from
   // memory. Left uninitialised: the stream fills it.
-  char streamBuffer[64 * 1024];
+  char streamBuffer[kStreamBufferBytes];
 };
 
 #endif  // D88CUT_IMAGE_D88_IMAGE_H_

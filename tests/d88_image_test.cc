@@ -748,4 +748,121 @@ TEST_F(ReaderTest, ListsATracksRecordsAsTheScanReadsThemAndWhereItStopped) {
   }
 }
 
+// --- Whole tracks with their data, and raw disk headers ------------------------------
+
+// A track's records with their data in one read: every record as the
+// track scan finds it, its data byte for byte as the file holds it, and
+// where the scan stopped.
+TEST_F(ReaderTest, ReadsATracksRecordsWithTheirDataInOneScan) {
+  Disk disk = SearchDisk();
+  // Data longer than what a scan passes by reading, between short records,
+  // and header bytes the reader otherwise never looks at.
+  disk.tracks[11] = {MakeSector(5, 1, 1, 1, 256, 111), MakeSector(5, 1, 2, 6, 8192, 112),
+                     MakeSector(5, 1, 3, 0, 0, 113), MakeSector(5, 1, 4, 1, 256, 114)};
+  disk.tracks[11][1].reserved = {1, 2, 3, 4, 5};
+  disk.tracks[11][3].status = 0xB0;
+  // The file ends inside the second record's data.
+  disk.tracks[163] = {MakeSector(81, 1, 1, 3, 1024, 1), MakeSector(81, 1, 2, 3, 1024, 2)};
+  Bytes bytes = fixture::BuildDisk(disk);
+  bytes.resize(fixture::TrackOffset(disk, 163) + 16 + 1024 + 16 + 100);
+  OpenBytes(bytes);
+  ASSERT_TRUE(image.SelectDisk(0));
+  struct DataCase {
+    const char* what;
+    int track;
+    int capacity;
+    std::int64_t dataCapacity;
+    std::vector<int> copied;  // bytes of each record's data, in record order
+    ScanEnd end;
+  } cases[] = {
+      {"interleaved records", 1, 8, 65536, {256, 256, 256}, ScanEnd::kLastByCount},
+      {"long data read, not passed", 11, 8, 65536, {256, 8192, 0, 256}, ScanEnd::kLastByCount},
+      {"a record of no data takes no room", 11, 8, 256 + 8192, {256, 8192, 0}, ScanEnd::kFull},
+      {"a record whose data does not fit is left out", 11, 8, 8000, {256}, ScanEnd::kFull},
+      {"room for fewer records", 11, 2, 65536, {256, 8192}, ScanEnd::kFull},
+      {"a header's own count ends the track", 4, 8, 65536, {256, 256}, ScanEnd::kLastByCount},
+      {"a first header of count 0", 2, 8, 65536, {}, ScanEnd::kEmptyHeader},
+      {"the size field as it stands", 7, 8, 65536, {300}, ScanEnd::kLastByCount},
+      {"a missing track", 9, 8, 65536, {}, ScanEnd::kAbsent},
+      {"the file ends inside a record's data", 163, 8, 65536, {1024, 100}, ScanEnd::kFileEnd},
+  };
+  for (const DataCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<RecordData> records(8);
+    Bytes data(static_cast<std::size_t>(c.dataCapacity), 0xEE);
+    ScanEnd end = ScanEnd::kFull;
+    const int got =
+        image.ReadTrackData(c.track, records.data(), c.capacity, data.data(), c.dataCapacity, &end);
+    EXPECT_EQ(end, c.end);
+    ASSERT_EQ(got, static_cast<int>(c.copied.size()));
+    std::vector<SectorRecord> listed(8);
+    ScanEnd listEnd = ScanEnd::kAbsent;
+    ASSERT_GE(image.ReadTrackRecords(c.track, listed.data(), 8, &listEnd), got);
+    std::int32_t at = 0;
+    for (int i = 0; i < got; ++i) {
+      const RecordData& record = records[static_cast<std::size_t>(i)];
+      const SectorRecord& same = listed[static_cast<std::size_t>(i)];
+      EXPECT_EQ(record.record.offset, same.offset) << "record " << i;
+      EXPECT_EQ(record.record.r, same.r) << "record " << i;
+      EXPECT_EQ(record.record.status, same.status) << "record " << i;
+      EXPECT_EQ(record.at, at) << "record " << i;
+      EXPECT_EQ(record.copied, c.copied[static_cast<std::size_t>(i)]) << "record " << i;
+      const auto from = bytes.begin() + record.record.offset + 16;
+      EXPECT_TRUE(std::equal(from, from + record.copied, data.begin() + record.at))
+          << "record " << i << "'s data as the file holds it";
+      const auto header = bytes.begin() + record.record.offset;
+      EXPECT_TRUE(std::equal(header + 9, header + 14, record.reserved)) << "record " << i;
+      at += record.copied;
+    }
+  }
+}
+
+TEST_F(ReaderTest, ABudgetStopsATrackReadWithDataWhereItIsSpent) {
+  Disk disk;
+  disk.tracks[0] = {MakeSector(0, 0, 1, 6, 8192, 1), MakeSector(0, 0, 2, 1, 256, 2),
+                    MakeSector(0, 0, 3, 6, 8192, 3)};
+  OpenDisk(disk);
+  struct BudgetCase {
+    const char* what;
+    ScanCost budget;
+    int stored;
+    ScanEnd end;
+    ScanCost left;
+  } cases[] = {
+      {"enough: long records are read, never charged as passed", {10, 0}, 3,
+       ScanEnd::kLastByCount, {7, 0}},
+      {"records run out", {2, 5}, 2, ScanEnd::kBudgetSpent, {0, 5}},
+      {"nothing left: nothing read", {0, 5}, 0, ScanEnd::kBudgetSpent, {0, 5}},
+  };
+  for (const BudgetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<RecordData> records(4);
+    Bytes data(3 * 8192);
+    ScanCost budget = c.budget;
+    ScanEnd end = ScanEnd::kAbsent;
+    EXPECT_EQ(image.ReadTrackData(0, records.data(), 4, data.data(),
+                                  static_cast<std::int64_t>(data.size()), &end, &budget),
+              c.stored);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(budget.records, c.left.records);
+    EXPECT_EQ(budget.longRecords, c.left.longRecords);
+  }
+}
+
+TEST_F(ReaderTest, ReadsADisksHeaderAsTheFileHoldsIt) {
+  Disk first = NamedDisk("A-NAME-THAT-RUNS-ON-PAST-16", 0x10);
+  first.writeProtect = 0x10;
+  const Bytes one = fixture::BuildDisk(first);
+  const Bytes two = fixture::BuildDisk(NamedDisk("TWO", 0x00));
+  OpenBytes(Concat({one, two}));
+  unsigned char header[688];
+  ASSERT_TRUE(image.ReadDiskHeader(0, header));
+  EXPECT_TRUE(std::equal(one.begin(), one.begin() + 688, header));
+  ASSERT_TRUE(image.ReadDiskHeader(1, header));
+  EXPECT_TRUE(std::equal(two.begin(), two.begin() + 688, header));
+  EXPECT_FALSE(image.ReadDiskHeader(2, header)) << "no third disk";
+  EXPECT_FALSE(image.ReadDiskHeader(-1, header));
+  EXPECT_EQ(image.HostErrorCount(), 0);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -50,12 +51,18 @@ const Fault kFaults[] = {
     {"rename", "error=EACCES"},    // the name cannot be replaced
     {"rename", "signal=SIGTERM"},  // killed as the file is put in place
     {"fcntl", "error=EBADF"},      // (a stream wrapped round a descriptor)
+    {"pwrite64", "error=ENOSPC"},  // d88merge's disk header, written last
+    {"pwrite64", "signal=SIGINT"},
+    {"newfstatat", "signal=SIGTERM"},  // d88merge asks which files the paths name
 };
 
 // Calls a clean run makes after the image is opened that get no fault: the
 // signal mask cannot fail for the arguments the tool gives it, and
-// exit_group does not return.
-const std::set<std::string> kNotInjected = {"rt_sigprocmask", "exit_group"};
+// exit_group does not return; d88merge sets its stop handlers, and asks
+// for memory, which a fault there would only make a run that ends in
+// want of it.
+const std::set<std::string> kNotInjected = {"rt_sigprocmask", "exit_group", "rt_sigaction",
+                                            "brk", "mmap", "munmap"};
 
 std::string FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -74,8 +81,10 @@ struct Call {
   int ordinal;
 };
 
-// The calls a clean run makes after it opens the image, from strace's log.
-std::vector<Call> CallsAfterOpen(const std::string& log, const std::string& image) {
+// The calls a clean run makes after its first call of that name on path
+// (an open of the image, by default), from strace's log.
+std::vector<Call> CallsAfterOpen(const std::string& log, const std::string& image,
+                                 const std::string& first = "openat") {
   std::ifstream in(log);
   std::map<std::string, int> seen;
   std::vector<Call> calls;
@@ -88,7 +97,7 @@ std::vector<Call> CallsAfterOpen(const std::string& log, const std::string& imag
     const std::string name = line.substr(0, paren);
     const int ordinal = ++seen[name];
     if (opened) calls.push_back({name, ordinal});
-    if (name == "openat" && line.find("\"" + image + "\"") != std::string::npos) opened = true;
+    if (name == first && line.find("\"" + image + "\"") != std::string::npos) opened = true;
   }
   return calls;
 }
@@ -107,6 +116,28 @@ int LastOrdinalOf(const std::string& log, const std::string& call) {
     if (line.rfind(call, 0) == 0) found = seen;
   }
   return found;
+}
+
+// Runs inject for every fault that fits each call, in turn, with strace's
+// inject= action for it; a call that gets none must be one of kNotInjected.
+// Returns the runs.
+int InjectEachFault(const std::vector<Call>& calls,
+                    const std::function<void(const Fault&, const std::string&)>& inject) {
+  int runs = 0;
+  for (const Call& call : calls) {
+    bool covered = kNotInjected.count(call.name) != 0;
+    for (const Fault& fault : kFaults) {
+      if (call.name != fault.syscall) continue;
+      covered = true;
+      const std::string action =
+          call.name + ":" + fault.injection + ":when=" + std::to_string(call.ordinal);
+      SCOPED_TRACE(action);
+      inject(fault, action);
+      ++runs;
+    }
+    EXPECT_TRUE(covered) << call.name << " is made but gets no fault";
+  }
+  return runs;
 }
 
 const char* const kOldFiles[] = {"PROG", "DATA", "MUS01"};
@@ -229,22 +260,11 @@ TEST_F(FaultInjectionTest, EveryCallAfterTheImageOpensFailsInTurnAndNothingPasse
   const std::vector<Call> calls = CleanRunCalls();
   ASSERT_FALSE(calls.empty()) << "strace's log names no open of the image";
 
-  int runs = 0;
-  for (const Call& call : calls) {
-    bool covered = kNotInjected.count(call.name) != 0;
-    for (const Fault& fault : kFaults) {
-      if (call.name != fault.syscall) continue;
-      covered = true;
-      const std::string inject =
-          call.name + ":" + fault.injection + ":when=" + std::to_string(call.ordinal);
-      SCOPED_TRACE(inject);
-      const std::filesystem::path work = FreshWork();
-      const fixture::ToolRun run = Run({"-o", "/dev/null", "-e", "inject=" + inject}, work);
-      CheckRun(run, work, fault.injection);
-      ++runs;
-    }
-    EXPECT_TRUE(covered) << call.name << " is made after the image opens but gets no fault";
-  }
+  const int runs = InjectEachFault(calls, [&](const Fault& fault, const std::string& inject) {
+    const std::filesystem::path work = FreshWork();
+    const fixture::ToolRun run = Run({"-o", "/dev/null", "-e", "inject=" + inject}, work);
+    CheckRun(run, work, fault.injection);
+  });
   EXPECT_GT(runs, 50) << "every read, seek, write, flush, close, rename and create";
 }
 
@@ -483,6 +503,78 @@ TEST_F(FaultInjectionTest, D88infoTellsAStandardOutputThatFailsToClose) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "d88info: cannot write standard output: Input/output error\n");
   }
+}
+
+// --- d88merge's output ---------------------------------------------------------
+
+// Two worn dumps of the layout disk that together hold it whole, and what
+// their merge must be.
+class MergeFaultTest : public FaultInjectionTest {
+ protected:
+  void SetUp() override {
+    FaultInjectionTest::SetUp();
+    if (IsSkipped()) return;
+    fixture::Disk first = fixture::LayoutDisk(fixture::Edition::k2DD);
+    fixture::FindSector(first, fixture::kProgTrack, fixture::Edition::k2DD, 3)->status = 0xB0;
+    fixture::Disk second = FullDisk();
+    fixture::RemoveSector(second, fixture::kMusTrack, fixture::Edition::k2DD, 2);
+    area.PutImage(fixture::BuildDisk(first), "a.d88");
+    area.PutImage(fixture::BuildDisk(second), "b.d88");
+    fixture::Disk whole = FullDisk();
+    merged = fixture::BuildDisk(whole);
+  }
+
+  // A fresh work directory holding an older out.d88.
+  std::filesystem::path FreshOutput() {
+    area.ClearWork();
+    fixture::WriteFile((area.work() / "out.d88").string(), OldBytes("out.d88"));
+    return area.work();
+  }
+
+  fixture::ToolRun RunMerge(const std::vector<std::string>& straceArguments) {
+    return RunUnderStrace(straceArguments,
+                          {D88MERGE_BUILT, "-o", "out.d88", "../in/a.d88", "../in/b.d88"},
+                          area.work());
+  }
+
+  Bytes merged;
+};
+
+// Whatever fails, out.d88 holds its older bytes or the whole merge, no
+// temporary file is left, and a run that did not write it never says it did.
+TEST_F(MergeFaultTest, EveryCallFromTheFirstLookAtTheOutputFailsInTurnAndOutIsNeverHalfWritten) {
+  const std::string log = Log("merge.log");
+  FreshOutput();
+  const fixture::ToolRun clean = RunMerge({"-o", log});
+  ASSERT_EQ(clean.exitCode, 0) << clean.err;
+  ASSERT_TRUE(fixture::ReadFile((area.work() / "out.d88").string()) == merged);
+  // From the question which file out.d88 is on.
+  const std::vector<Call> calls = CallsAfterOpen(log, "out.d88", "newfstatat");
+  ASSERT_FALSE(calls.empty()) << "strace's log names no question of out.d88";
+
+  const std::map<std::string, int> signals = {
+      {"signal=SIGINT", SIGINT}, {"signal=SIGTERM", SIGTERM}, {"signal=SIGHUP", SIGHUP}};
+  const int runs = InjectEachFault(calls, [&](const Fault& fault, const std::string& inject) {
+    const std::filesystem::path work = FreshOutput();
+    const fixture::ToolRun run = RunMerge({"-o", "/dev/null", "-e", "inject=" + inject});
+    EXPECT_EQ(fixture::FilesIn(work), std::vector<std::string>{"out.d88"}) << "left behind";
+    const Bytes out = fixture::ReadFile((work / "out.d88").string()).value_or(Bytes());
+    const bool written = out == merged;
+    EXPECT_TRUE(written || out == OldBytes("out.d88")) << "out.d88 is half-written";
+    if (std::string(fault.injection).rfind("signal=", 0) == 0) {
+      EXPECT_EQ(run.signal, signals.at(fault.injection)) << "the caller sees the signal";
+      return;
+    }
+    EXPECT_EQ(run.signal, 0);
+    if (!written) {
+      EXPECT_NE(run.exitCode, 0) << "out.d88 was not written:\n" << run.err;
+      EXPECT_EQ(run.err.rfind("d88merge: ", 0), 0u) << "the failure is said: " << run.err;
+    }
+    if (run.exitCode == 0) {
+      EXPECT_EQ(run.out, clean.out);
+    }
+  });
+  EXPECT_GT(runs, 30) << "every read, seek, write, flush, close, rename and create";
 }
 
 }  // namespace

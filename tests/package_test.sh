@@ -38,6 +38,18 @@ cut_sample() {
   done
 }
 
+# Merges the sample disk with a copy of itself with the tool given (the
+# last argument is the sample), which gives the sample back byte for byte.
+merge_sample() {
+  local sample=${*: -1}
+  cp "$sample" copy.d88
+  "${@:1:$#-1}" -o merged.d88 "$sample" copy.d88 >merge.out 2>merge.err ||
+    fail "d88merge failed: $(cat merge.err)"
+  cmp -s merged.d88 "$sample" || fail "the sample merged with itself is not the sample"
+  tr -d '\r' <merge.out | grep -q '^  PROG: whole in both dumps, whole in the merge$' ||
+    fail "d88merge's report: $(cat merge.out)"
+}
+
 case "$kind" in
 deb)
   cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$scratch/packages" >/dev/null 2>&1 ||
@@ -49,8 +61,9 @@ deb)
   # good package now and then.
   [ "$(dpkg-deb --field "$deb" Package)" = d88cut ] || fail "the package is not named d88cut"
   dpkg -x "$deb" root
-  for path in usr/bin/d88cut usr/bin/d88info usr/share/man/man1/d88cut.1.gz \
-    usr/share/man/man1/d88info.1.gz usr/share/doc/d88cut/README.md usr/share/doc/d88cut/copyright \
+  for path in usr/bin/d88cut usr/bin/d88info usr/bin/d88merge usr/share/man/man1/d88cut.1.gz \
+    usr/share/man/man1/d88info.1.gz usr/share/man/man1/d88merge.1.gz \
+    usr/share/doc/d88cut/README.md usr/share/doc/d88cut/copyright \
     usr/share/doc/d88cut/changelog.gz usr/share/locale/ja/LC_MESSAGES/d88cut.mo; do
     [ -f "root/$path" ] || fail "the package lacks /$path"
   done
@@ -60,8 +73,9 @@ deb)
     fail "d88info in Japanese: $(cat ja.out)"
   grep -q 'ファイルすべてを切り出します' ja.out || fail "d88info does not speak Japanese: $(cat ja.out)"
   tar tzf "$tgz" >tgz.list
-  for path in bin/d88cut bin/d88info share/man/man1/d88cut.1.gz share/man/man1/d88info.1.gz \
-    share/doc/d88cut/README.md share/doc/d88cut/copyright share/locale/ja/LC_MESSAGES/d88cut.mo; do
+  for path in bin/d88cut bin/d88info bin/d88merge share/man/man1/d88cut.1.gz \
+    share/man/man1/d88info.1.gz share/man/man1/d88merge.1.gz share/doc/d88cut/README.md \
+    share/doc/d88cut/copyright share/locale/ja/LC_MESSAGES/d88cut.mo; do
     grep -q "/$path\$" tgz.list || fail "the tarball lacks $path"
   done
   if [ -n "${D88CUT_WEB_PAGE:-}" ]; then
@@ -87,8 +101,9 @@ deb)
 
   "$scratch/root/usr/bin/d88info" --json installed.d88 >info.json || fail "the installed d88info failed"
   grep -q '"outcome": "cut"' info.json || fail "the installed d88info sees nothing to cut"
+  merge_sample "$scratch/root/usr/bin/d88merge" installed.d88
 
-  for page in d88cut:DIAGNOSTICS d88info:OUTPUT; do
+  for page in d88cut:DIAGNOSTICS d88info:OUTPUT d88merge:OUTPUT; do
     MANWIDTH=80 LC_ALL=C.UTF-8 man -l "root/usr/share/man/man1/${page%%:*}.1.gz" >manual.txt 2>manual.err
     [ ! -s manual.err ] || fail "man -l warns: $(cat manual.err)"
     for section in NAME SYNOPSIS DESCRIPTION "${page##*:}" 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
@@ -101,7 +116,8 @@ zip)
     fail "cpack failed"
   zip=$(ls "$scratch"/packages/*.zip)
   mkdir unpacked && (cd unpacked && cmake -E tar xf "$zip")
-  for file in bin/d88cut.exe bin/d88info.exe d88cut.txt d88info.txt README.md LICENSE; do
+  for file in bin/d88cut.exe bin/d88info.exe bin/d88merge.exe d88cut.txt d88info.txt d88merge.txt \
+    README.md LICENSE; do
     ls unpacked/*/"$file" >/dev/null 2>&1 || fail "the zip lacks $file"
   done
   if [ -n "${D88CUT_WEB_PAGE:-}" ]; then
@@ -112,6 +128,8 @@ zip)
   "${D88CUT_LAUNCHER:-wine}" "$(ls "$scratch"/unpacked/*/bin/d88info.exe)" --json unpacked-exe.d88 \
     >info.json || fail "the unpacked d88info.exe failed"
   grep -q '"outcome": "cut"' info.json || fail "the unpacked d88info.exe sees nothing to cut"
+  merge_sample "${D88CUT_LAUNCHER:-wine}" "$(ls "$scratch"/unpacked/*/bin/d88merge.exe)" \
+    unpacked-exe.d88
   ;;
 *)
   fail "unknown package kind $kind"

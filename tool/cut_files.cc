@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "tool/messages.h"
-#include "tool/output_file.h"
 #include "tool/run.h"
+#include "tool/whole_file.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ Status WriteSlices(const PlannedFile& file) {
   const int size = GatherPlannedFile(file, bytes, kLargestPlannedFile);
   // Only a plan whose slices lie outside its own tables gets here.
   if (size < 0) return ErrnoFailure(Failed::kWrite, EFBIG);
-  OutputFile out;
-  Status status = out.Create(file.name);
+  WholeFile out;
+  Status status = out.Create(file.name, "d88cut");
   if (status.ok()) status = out.Write(bytes, static_cast<std::size_t>(size));
   if (status.ok()) status = out.Commit();
   return status;

@@ -29,6 +29,9 @@ Bytes BuildTrack(const std::vector<Sector>& sectors) {
     header[6] = sector.density;
     header[7] = sector.deleted;
     header[8] = sector.status;
+    for (std::size_t i = 0; i < sector.reserved.size() && i < 5; ++i) {
+      header[9 + i] = sector.reserved[i];
+    }
     Put16(header, 0x04, sector.countField.value_or(static_cast<std::uint16_t>(sectors.size())));
     Put16(header, 0x0E, sector.sizeField.value_or(static_cast<std::uint16_t>(sector.data.size())));
     out.insert(out.end(), header.begin(), header.end());

@@ -27,6 +27,7 @@ struct Sector {
   Bytes data;
   std::optional<std::uint16_t> countField;  // default: the number of sectors in the track
   std::optional<std::uint16_t> sizeField;   // default: data.size()
+  Bytes reserved;  // the header's reserved bytes 9 to 13, as far as given; default: zeros
 };
 
 struct Disk {

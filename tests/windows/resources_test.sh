@@ -5,7 +5,7 @@
 #
 #   resources_test.sh WINDRES VERSION DIR
 #
-# DIR holds d88cut.exe and d88info.exe; VERSION is the project's (1.3.0, say).
+# DIR holds d88cut.exe, d88info.exe and d88merge.exe; VERSION is the project's (1.3.0, say).
 set -euo pipefail
 windres=$1
 version=$2
@@ -18,7 +18,7 @@ fail() {
   failed=1
 }
 numbers="${version//./, }, 0"
-for program in d88cut d88info; do
+for program in d88cut d88info d88merge; do
   rc="$scratch/$program.rc"
   "$windres" -J coff -i "$dir/$program.exe" -O rc >"$rc"
   grep -qx " FILEVERSION $numbers" "$rc" || fail "$program.exe: no FILEVERSION $numbers"
