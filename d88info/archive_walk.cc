@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "d88info/text.h"
+#include "d88info/words.h"
 #include "host/paths.h"
 
 namespace {
@@ -227,7 +228,7 @@ Status WalkArchive(const std::string& path, ArchiveFormat format, const MemberSi
   outcome->unpack = IsCompressedStream(format) && !NamedAsTar(path)
                         ? "bsdcat " + file + " > " + QuotedForShell(StreamMemberName(path))
                         : "bsdtar -xf " + file;
-  if (!ArchivesAreRead()) {
+  if (!ReadsArchiveFormat(ArchiveFormatOf(format).key)) {
     outcome->end = ArchiveEnd::kNotRead;
     return Status();
   }

@@ -73,7 +73,7 @@ struct ArchiveMember {
 // How reading an archive ended.
 enum class ArchiveEnd : std::uint8_t {
   kWhole,        // every member was read
-  kNotRead,      // this build reads no archives (see ArchivesAreRead)
+  kNotRead,      // this build reads no archives of its format (see ReadsArchiveFormat)
   kNotOpened,    // the library could not open it (failure says why)
   kBroken,       // the library could read no further after `members` (failure says why)
   kBudgetSpent,  // its kArchiveBytesRead were read: the rest is not

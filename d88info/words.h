@@ -102,6 +102,10 @@ const ArchiveFormatNames& ArchiveFormatOf(ArchiveFormat format);
 // "a ZIP archive"), or empty when it can.
 std::string NotD88Words(const ImageReport& report, const Language& language);
 
+// That the file cannot be a D88 image, as a sentence: "Not a D88 image:
+// the file is empty."; empty when it can be one.
+std::string NotD88Sentence(const ImageReport& report, const Language& language);
+
 // What a member of an archive is, when it is no D88 image, after its
 // name: "not a D88 image: the file is empty", "a ZIP archive, whose
 // members follow", "larger than 64 MiB: not read".
@@ -158,6 +162,12 @@ std::string VerdictText(const PlannedFileReport& file, const Language& language)
 // The verdict, then each of the file's marked sectors as d88cut names
 // them, joined by "; ".
 std::string PlanFileWords(const PlannedFileReport& file, const Language& language);
+
+// The verdict, then each of the file's marked sectors by its R (and its
+// track, where they lie on more than one), briefly enough to stand where a
+// table gives the verdict: "cut; R 3 is marked: deleted data; R 5 is
+// marked: data CRC error".
+std::string MarkedVerdictWords(const PlannedFileReport& file, const Language& language);
 
 // The summary's answers take at most this many columns of a terminal, in
 // English.
