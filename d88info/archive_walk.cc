@@ -129,6 +129,7 @@ LevelEnd HandOnRead(Walk& walk, const Level& level, ArchiveMember& member,
     member.kind = report.notD88.Found() ? MemberKind::kNotImage : MemberKind::kImage;
     member.image = image.get();
     member.report = &report;
+    member.data = bytes.data();
   }
   HandOn(walk, member);
   if (!walk.status.ok() || member.kind != MemberKind::kArchive) return LevelEnd();
@@ -174,6 +175,7 @@ LevelEnd ReadMembers(Walk& walk, const Level& level) {
         broken.failure = inner.failure;
         broken.image = nullptr;
         broken.report = nullptr;
+        broken.data = nullptr;
         walk.status = walk.sink(broken);
       } else if (inner.end != ArchiveEnd::kWhole) {
         return inner;

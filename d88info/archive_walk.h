@@ -68,6 +68,7 @@ struct ArchiveMember {
   // inspection found; valid only while the member is handed on.
   D88Image* image = nullptr;
   const ImageReport* report = nullptr;
+  const unsigned char* data = nullptr;  // kImage, kNotImage: its `bytes` bytes, likewise
 };
 
 // How reading an archive ended.

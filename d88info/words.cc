@@ -550,13 +550,17 @@ std::string FittedParts(const std::vector<std::string>& parts, std::size_t width
 }
 
 std::string SummaryWords(const ImageReport& report, const Language& language) {
+  return SummaryWordsWithin(report, kSummaryWordsWidth, language);
+}
+
+std::string SummaryWordsWithin(const ImageReport& report, std::size_t width, const Language& language) {
   if (report.notD88.cause == NotD88Cause::kArchive) {
     return Say(language, "not D88: {format}",
                {{"format", Say(language, ArchiveFormatOf(report.notD88.archive).brief).c_str()}});
   }
   if (report.notD88.Found()) return Say(language, "not a D88 image");
   if (!report.Cuts()) return BriefNoPlan(report, language);
-  return FittedParts(BriefCutParts(report, language), kSummaryWordsWidth, language);
+  return FittedParts(BriefCutParts(report, language), width, language);
 }
 
 std::string PastEndWords(int first, int last, std::int64_t fileSize, const Language& language) {

@@ -185,6 +185,10 @@ std::string FittedParts(const std::vector<std::string>& parts, std::size_t width
 // 6", "not D88: ZIP archive", "not a D88 image".
 std::string SummaryWords(const ImageReport& report, const Language& language);
 
+// The same, in as many parts as fit width columns (a table, say, where
+// the terminal's columns do not bind).
+std::string SummaryWordsWithin(const ImageReport& report, std::size_t width, const Language& language);
+
 // Tracks first to last, present but past the end of the file:
 // "tracks 116 to 159 lie past the end of the file (byte 612,345)".
 std::string PastEndWords(int first, int last, std::int64_t fileSize, const Language& language);
