@@ -91,7 +91,7 @@ def english_pieces(po):
     pieces = set()
     for english, _ in entries(po):
         for piece in FIELD.split(english):
-            words = re.findall(r"[A-Za-z][A-Za-z'-]*", piece)
+            words = [w.rstrip("'-") for w in re.findall(r"[A-Za-z][A-Za-z'-]*", piece)]
             words = [w for w in words if w not in KEPT and len(w) > 1]
             if len(words) >= 2 or any(len(w) >= 4 for w in words):
                 pieces.add(piece.strip(" ,;:.()"))
