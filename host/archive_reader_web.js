@@ -360,7 +360,7 @@ class GzipData {
     this.sum = crc32(this.sum, bytes);
     if (bytes.length === 0 && this.members === 1 &&
         (u32(this.trailer, 0) !== this.sum || u32(this.trailer, 4) !== this.seen % 0x100000000)) {
-      throw new Broken('the gzip trailer\'s CRC-32 or size does not match the data');
+      throw new Broken('the gzip trailer does not match the data: the file is cut short or damaged');
     }
     return bytes;
   }

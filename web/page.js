@@ -122,7 +122,10 @@ function clearAll() {
 
 const handlers = {
   cutDisk: (result, disk) => worker.postMessage(request.cutDisk(result.id, result.file, result.part, disk)),
-  resay: (result) => worker.postMessage(request.say(result.id, result.file, result.part, currentLanguage())),
+  resay: (result) => {
+    result.askedLanguage = currentLanguage();
+    worker.postMessage(request.say(result.id, result.file, result.part, currentLanguage()));
+  },
   clear: clearResult,
 };
 
@@ -314,7 +317,7 @@ document.addEventListener('drop', (event) => {
 function speakIn(language) {
   switchLanguage(language);
   for (const result of shown) {
-    if (result.reports && !result.cleared && result.reportLanguage !== language) handlers.resay(result);
+    if (result.wantsSaying && result.wantsSaying()) handlers.resay(result);
   }
 }
 

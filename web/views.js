@@ -142,6 +142,7 @@ export class ImageResult extends Result {
     this.resay = resay;
     this.stopDrawing = null;
     this.reportLanguage = language;
+    this.askedLanguage = null;
     this.reports = part.reports;
     this.build(part, cutDisk);
   }
@@ -378,8 +379,18 @@ export class ImageResult extends Result {
     return details;
   }
 
-  // The listing and the map as the worker said them again, in language.
+  // Whether its listing and map are to be said again for the page's
+  // language: they are in another, and none is asked for already.
+  wantsSaying() {
+    return this.reports !== null && !this.cleared && this.reportLanguage !== language &&
+        this.askedLanguage !== language;
+  }
+
+  // The listing and the map as the worker said them again, in language;
+  // words said for a language the page has left since are dropped.
   takeSaid(said, saidLanguage) {
+    if (this.askedLanguage === saidLanguage) this.askedLanguage = null;
+    if (saidLanguage !== language) return;
     this.reportLanguage = saidLanguage;
     if (said.listing && !said.listing.failure && this.listing) {
       const folded = this.listing.folded;

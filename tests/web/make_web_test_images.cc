@@ -12,6 +12,10 @@
 //   MARKUP.d88         a name of markup (see kMarkupName), and a disk name
 //                      that would close the map's text element
 //   hostile-4mib.d88   64 disks whose every track points into one run of records
+//   sjis-names.zip     the layout disk under a name stored in Shift_JIS
+//                      ("ゲーム.d88"), and the damaged disk in a folder
+//   disks.lzh          an archive of a kind the page does not read
+//   not-an-image.bin   bytes of no format, a little longer than a disk header
 //
 // and in reference/ the disks that d88cut itself would read when the page
 // cuts from another disk: two-disks-disk1.d88, disk 1 of two-disks.d88 alone.
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/hostile_images.h"
 #include "tests/support/layout_disk.h"
@@ -62,6 +67,16 @@ Disk Named(const std::string& name, std::uint8_t media = 0x10) {
   return disk;
 }
 
+// "ゲーム.d88" in Shift_JIS, as an archiver on a Japanese system stores it.
+constexpr char kShiftJisMemberName[] = "\x83\x51\x81\x5B\x83\x80.d88";
+
+// Bytes that are no archive and no disk: a counter's, past a disk header.
+Bytes NoFormat() {
+  Bytes bytes(1000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 3);
+  return bytes;
+}
+
 Bytes Truncated() {
   Bytes bytes = fixture::BuildDisk(Layout());
   bytes.resize(20000);
@@ -95,6 +110,10 @@ int main(int argc, char* argv[]) {
        fixture::BuildDisk(Named(kShiftJisDiskName))},
       {kMarkupName, fixture::BuildDisk(Named(kMarkupDiskName))},
       {"hostile-4mib.d88", fixture::OneRunImage(64, std::size_t{1} << 16)},
+      {"sjis-names.zip", fixture::ZipArchive({{kShiftJisMemberName, fixture::BuildDisk(Layout())},
+                                              {"worn/damaged.d88", fixture::BuildDisk(Damaged())}})},
+      {"disks.lzh", fixture::LzhArchive({{"complete-2dd.d88", fixture::BuildDisk(Layout())}})},
+      {"not-an-image.bin", NoFormat()},
       {"reference/two-disks-disk1.d88", fixture::BuildDisk(Named("PROGRAM DISK"))},
   };
   for (const Image& image : images) {
