@@ -1,6 +1,8 @@
-"""The translations: every phrase d88info says has its translation in each
-po/LANGUAGE.po, each translation names the fields its phrase names, and
-d88info asked for the language says none of the English phrases.
+"""The translations: every phrase d88info and the page say has its
+translation in each po/LANGUAGE.po, each translation names the fields its
+phrase names, and d88info asked for the language says none of the English
+phrases (the page in Japanese is held to the same by
+web/page_layout_test.py).
 
   translations_test.py SOURCE_DIR D88INFO MAKE_TEST_IMAGES MAKE_SAMPLE_DISK
 """

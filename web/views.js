@@ -69,6 +69,16 @@ export function element(tag, attributes, ...children) {
   return made;
 }
 
+// A file's name as the page shows it: its text, with a chance to break the
+// line after each of the characters that part it (a folder's "/", an
+// archive's "!", a "." or "-"), so that a long name breaks there rather
+// than inside a word.
+export function nameShown(name) {
+  const fragment = document.createDocumentFragment();
+  for (const part of name.split(/(?<=[/!._=-])/)) fragment.append(part, document.createElement('wbr'));
+  return fragment;
+}
+
 // A file's name less its last extension; a name's last part after a path.
 export function baseName(name) {
   const dot = name.lastIndexOf('.');
@@ -88,7 +98,7 @@ class Result {
     this.urls = [];
     this.cleared = false;
     this.section = element('section', {class: 'image', id: 'result-' + key, 'aria-labelledby': 'heading-' + key});
-    const heading = element('h2', {id: 'heading-' + key, tabindex: '-1'}, name);
+    const heading = element('h2', {id: 'heading-' + key, tabindex: '-1'}, nameShown(name));
     this.heading = heading;
     const clearButton = say(element('button', {type: 'button', class: 'clear-result'}),
                             (s) => s.phrase('clearResult', {name: name}));
@@ -565,7 +575,8 @@ export class ArchiveResult extends Result {
     for (const line of lines) {
       const item = element('li', {'data-part': String(line.part)});
       const result = results.get(line.part);
-      const name = result ? element('a', {href: '#result-' + result.key}, line.name) : element('span', {}, line.name);
+      const name = result ? element('a', {href: '#result-' + result.key}, nameShown(line.name)) :
+          element('span', {}, nameShown(line.name));
       const what = element('span', {class: 'member-words'});
       if (line.image) {
         sayPhrase(what, 'memberImage');
@@ -604,7 +615,7 @@ export function summaryTable(results) {
     const row = element('tr');
     row.append(element('td', {class: 'number'}, String(number)));
     row.append(element('th', {scope: 'row', class: 'name'},
-                       element('a', {href: '#result-' + result.key}, result.name)));
+                       element('a', {href: '#result-' + result.key}, nameShown(result.name))));
     row.append(say(element('td', {class: 'summary-words'}), (s) => (s.of(words) ? s.of(words).summary : '')));
     const same = result.fileDigest ? firstFile.get(result.fileDigest) : undefined;
     const sameFiles = fingerprint ? firstWith.get(fingerprint) : undefined;
