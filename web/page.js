@@ -198,10 +198,10 @@ function takeMerged(message, ask) {
   const file = new File([message.image], message.name, {type: 'application/octet-stream'});
   const [result] = takeParts(message.id, message.parts, file);
   if (!result) return;
-  const names = ask.group.map((dump) => dump.name).join(', ');
+  const names = ask.group.map((dump) => dump.name);
   const from = element('div', {class: 'merged'});
-  from.append(sayPhrase(element('p'), 'mergedFrom', {names: names}));
-  if (message.report) from.append(mergeTable(message.report));
+  from.append(sayPhrase(element('p'), 'mergedFrom', {names: names.join(', ')}));
+  if (message.report) from.append(mergeTable(message.report, names));
   const link = result.download(message.name, message.image, (s) => s.phrase('mergedImage', {name: message.name}));
   link.classList.add('merged-image');
   from.append(element('p', {}, link));

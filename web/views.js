@@ -656,15 +656,15 @@ export function mergeOffer(names, merge) {
 const kStateKeys = {whole: 'stateWhole', marked: 'stateMarked', incomplete: 'stateIncomplete',
                     not_cut: 'stateNotCut', unreadable: 'stateUnreadable'};
 
-// What d88merge says of each file: cut from each dump alone, and from the
-// merge, as its report's values give it.
-export function mergeTable(report) {
+// What d88merge says of each file: cut from each dump alone (the dumps
+// named by names, in their order), and from the merge, as its report's
+// values give it.
+export function mergeTable(report, names) {
   const table = element('table', {class: 'merge'});
   table.append(sayPhrase(element('caption'), 'mergeTableCaption'));
   const head = element('tr');
   head.append(sayPhrase(element('th', {scope: 'col'}), 'file'));
-  const dumps = report.dumps || [];
-  dumps.forEach((dump) => head.append(sayPhrase(element('th', {scope: 'col'}), 'dumpColumn', {number: dump.dump})));
+  for (const name of names) head.append(element('th', {scope: 'col'}, nameShown(name)));
   head.append(sayPhrase(element('th', {scope: 'col'}), 'mergeColumn'));
   table.append(element('thead', {}, head));
   const body = element('tbody');
@@ -672,12 +672,11 @@ export function mergeTable(report) {
     const row = element('tr', {'data-file': file.name});
     row.append(element('th', {scope: 'row'}, file.name));
     file.dumps.forEach((state, i) => {
-      row.append(speak(element('td', {class: 'state ' + state}), (e, s) => {
+      row.append(speak(element('td', {class: 'state ' + state, 'data-label': names[i] || ''}), (e, s) => {
         e.textContent = s.phrase(kStateKeys[state] || 'stateUnreadable');
-        e.setAttribute('data-label', s.phrase('dumpColumn', {number: i + 1}));
       }));
     });
-    row.append(speak(element('td', {class: 'state merged ' + file.merge}), (e, s) => {
+    row.append(speak(element('td', {class: 'state merge-state ' + file.merge}), (e, s) => {
       e.textContent = s.phrase(kStateKeys[file.merge] || 'stateUnreadable');
       e.setAttribute('data-label', s.phrase('mergeColumn'));
     }));

@@ -93,7 +93,6 @@ export const kPhrases = {
   mergedFrom: N_('Merged by d88merge from {names}.'),
   mergedImage: N_('Download the merged image {name}'),
   mergeTableCaption: N_('What d88cut cuts from each dump alone, and from the merge'),
-  dumpColumn: N_('Dump {number}'),
   mergeColumn: N_('The merge'),
   stateWhole: N_('whole'),
   stateMarked: N_('cut, marked'),
