@@ -165,7 +165,7 @@ function mergeGroups(results) {
     if (!groups.has(key)) groups.set(key, []);
     groups.get(key).push(result);
   }
-  const clean = (result) => result.facts.plan.files.every((file) => file.outcome === 'cut' && file.marked.length === 0);
+  const clean = (result) => result.facts.plan.files.every((file) => file.outcome === 'cut' && file.marked === 0);
   return Array.from(groups.values()).filter((group) => group.length >= 2 && !group.every(clean));
 }
 

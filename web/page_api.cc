@@ -91,8 +91,9 @@ struct NamedReport {
 constexpr NamedReport kListing = {"listing", ReportKind::kListing};
 constexpr NamedReport kJson = {"json", ReportKind::kJson};
 constexpr NamedReport kSvg = {"svg", ReportKind::kSvg};
-// The page's words for a part, and d88merge's report.
+// The page's words for a part and its facts, and d88merge's report.
 constexpr char kWordsReport[] = "words";
+constexpr char kFactsReport[] = "facts";
 constexpr char kMergeReport[] = "merge";
 
 // Gathers a part's report into pieces for the worker.
@@ -186,8 +187,8 @@ std::string AnswerSentence(const ImageReport& report, const Language& language) 
 }
 
 // What the page says of each planned file: its outcome (the JSON's name
-// for it), its verdict where the table gives it, its marked sectors as
-// d88cut names them.
+// for it) and how many of its sectors the disk marks, its verdict where
+// the table gives it, its marked sectors as d88cut names them.
 Json FileWords(const PlanReport& plan, const Language& language) {
   Json files = Json::array();
   for (const PlannedFileReport& file : plan.files) {
@@ -197,8 +198,9 @@ Json FileWords(const PlanReport& plan, const Language& language) {
     }
     files.push_back({{"name", file.name},
                      {"outcome", OutcomeWords(file.read.outcome)},
+                     {"marked", file.read.markedCount},
                      {"verdict", MarkedVerdictWords(file, language)},
-                     {"marked", marked}});
+                     {"marks", marked}});
   }
   return files;
 }
@@ -220,9 +222,38 @@ Json ImageWords(const ImageReport& report, const ArchiveMember* member, const La
   return words;
 }
 
+// What the page decides by, of an image, in no language: whether it is a
+// D88 image, the disk that holds the files instead, each disk's name (in
+// hex) and media, and the plan's files with their digests and fingerprint.
+// The JSON says all of it too, but is megabytes for a hostile image.
+Json ImageFacts(const ImageReport& report) {
+  Json disks = Json::array();
+  for (const DiskReport& disk : report.disks) {
+    std::string hex;
+    for (char c : disk.name) hex += HexByte(static_cast<unsigned char>(c));
+    disks.push_back({{"index", disk.index}, {"name_hex", hex}, {"media", disk.media}});
+  }
+  Json plan = nullptr;
+  if (report.Cuts()) {
+    Json files = Json::array();
+    for (const PlannedFileReport& file : report.plan.files) {
+      files.push_back({{"name", file.name},
+                       {"outcome", OutcomeWords(file.read.outcome)},
+                       {"sha256", file.sha256},
+                       {"marked", file.read.markedCount}});
+    }
+    plan = {{"files", files}, {"fingerprint", report.plan.fingerprint}};
+  }
+  return {{"not_d88", report.notD88.Found()},
+          {"other_disk", report.other.index >= 0 ? Json{{"index", report.other.index}} : Json(nullptr)},
+          {"disks", disks},
+          {"plan", plan}};
+}
+
 // Hands the worker every report of an image as part `part`.
 void HandOverImage(int part, const ImageReport& report, D88Image& image, const Language& language,
                    const ArchiveMember* member) {
+  HandOverDocument(part, kFactsReport, ImageFacts(report));
   HandOverDocument(part, kWordsReport, InEachLanguage([&](const Language& each) {
                      return ImageWords(report, member, each);
                    }));
@@ -235,7 +266,7 @@ void HandOverImage(int part, const ImageReport& report, D88Image& image, const L
 
 // Tells the worker that every report of part `part` failed so.
 void FailReports(int part, const Status& status) {
-  for (const char* name : {kWordsReport, kListing.name, kJson.name, kSvg.name}) {
+  for (const char* name : {kFactsReport, kWordsReport, kListing.name, kJson.name, kSvg.name}) {
     Handover(part, name).Fail(status);
   }
 }

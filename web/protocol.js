@@ -26,10 +26,11 @@ export const Reply = Object.freeze({
   failed: 'failed',           // a request failed in the worker: {id, words}
 });
 
-// d88info's reports, by name, the page's words of a part, and d88merge's
-// report of a merge (its JSON).
+// d88info's reports, by name, the page's words and facts of a part, and
+// d88merge's report of a merge (its JSON).
 export const ReportKind = Object.freeze({listing: 'listing', json: 'json', svg: 'svg'});
 export const kWordsReport = 'words';
+export const kFactsReport = 'facts';
 export const kMergeReport = 'merge';
 
 export const request = {
@@ -47,8 +48,8 @@ export const request = {
 // of its archive. {part, name, words: {language: the page's words of it
 // (see page_api.cc)} or null, reports: {listing, json, svg}, each {blob,
 // failure: null or {failed, reason}}, or null for an archive, facts: what
-// the page needs of the JSON (see worker.js), null without it, cut: a run
-// of d88cut, or null where none was made}.
+// the page decides by, in no language (see page_api.cc's ImageFacts), null
+// without them, cut: a run of d88cut, or null where none was made}.
 //
 // A cut: {disk, exitCode (-1: not run), console: [{stream: 1 or 2,
 // bytes}], files: [{name, size, sha256, blob}] in the order d88cut cuts

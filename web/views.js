@@ -217,7 +217,8 @@ export class ImageResult extends Result {
   }
 
   // The files: a row each, in d88cut's order, a block each on a narrow
-  // screen. planned: the plan's files, {name, outcome, marked}; verdicts
+  // screen. planned: the plan's files, {name, outcome, marked: how many of
+  // its sectors the disk marks}; verdicts
   // (speaker) gives the module's words of each.
   filesTable(planned, cut, verdicts) {
     const names = planned.map((file) => file.name);
@@ -243,7 +244,7 @@ export class ImageResult extends Result {
           return said ? said.verdict : '';
         });
         verdict.classList.add(plannedFile.outcome.replace(' ', '-'));
-        if (plannedFile.marked.length > 0) verdict.classList.add('marked');
+        if (plannedFile.marked > 0) verdict.classList.add('marked');
       }
       row.append(verdict);
       if (written) {
@@ -512,7 +513,7 @@ function markedList(verdicts) {
   speak(list, (e, s) => {
     e.replaceChildren();
     for (const file of verdicts(s) || []) {
-      for (const sector of file.marked) {
+      for (const sector of file.marks) {
         e.append(element('li', {}, s.phrase('markedLine', {file: file.name, sector: sector})));
       }
     }

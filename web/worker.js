@@ -11,7 +11,7 @@
 // the module reads of it only what it asks for.
 import {zipSync} from 'fflate';
 
-import {ReportKind, Request, kMergeReport, kWordsReport, reply} from './protocol.js';
+import {ReportKind, Request, kFactsReport, kMergeReport, kWordsReport, reply} from './protocol.js';
 
 // The split site loads the module from where the page came (the page says
 // where in d88cutBase); the single file has put it before this script in
@@ -23,7 +23,6 @@ const kReportTypes = {
   [ReportKind.listing]: 'text/plain',
   [ReportKind.json]: 'application/json',
   [ReportKind.svg]: 'image/svg+xml',
-  [kWordsReport]: 'application/json',
 };
 
 // What the module hands over while it answers: d88cut's console as it
@@ -49,6 +48,17 @@ function takeConsole() {
   return lines;
 }
 
+// The documents the module hands over besides d88info's reports.
+const kDocuments = [kWordsReport, kFactsReport, kMergeReport];
+
+// A document the module handed over whole, parsed; null when it failed or
+// was not handed over.
+function documentOf(part, name) {
+  const report = part.reports.get(name);
+  if (!report || report.failure) return null;
+  return JSON.parse(new TextDecoder().decode(joined(report.pieces)));
+}
+
 // Part `part` of the call being made, begun where it is first named.
 function partOf(number) {
   let part = call.parts.get(number);
@@ -60,7 +70,7 @@ function partOf(number) {
 }
 
 function reportOf(number, name) {
-  if (name !== kWordsReport && name !== kMergeReport && !Object.values(ReportKind).includes(name)) {
+  if (!kDocuments.includes(name) && !Object.values(ReportKind).includes(name)) {
     throw new Error('the module handed over a report of no known kind: ' + name);
   }
   const reports = partOf(number).reports;
@@ -251,18 +261,6 @@ function leaveRun(module, run) {
   FS.rmdir(run.images);
 }
 
-// What the page needs of the JSON (its pieces) to give the answer; the
-// rest it shows as text.
-function factsOf(pieces) {
-  const parsed = JSON.parse(new TextDecoder().decode(joined(pieces)));
-  const disks = parsed.disks.map((disk) => ({
-    index: disk.index, name: disk.name, name_hex: disk.name_hex, media: disk.media,
-    media_name: disk.media_name, size: disk.size, tracks: disk.tracks.length,
-  }));
-  return {answer: parsed.answer, not_d88: parsed.not_d88, other_disk: parsed.other_disk,
-          disks: disks, plan: parsed.plan, file_size: parsed.file_size};
-}
-
 // The files d88cut left in directory dir, those named in `kept` aside, in
 // the order it cuts them, each with its SHA-256: the one d88info's
 // inspection made of the same bytes where it made one (digests, by name),
@@ -300,12 +298,9 @@ function takeCut(module, dir, kept, disk, exitCode, digests, run) {
           unreadable: run.unreadable};
 }
 
-// The facts of a part's JSON, taken once; null without a whole JSON.
+// The facts of a part, taken once; null without them.
 function factsOfPart(part) {
-  if (part.facts === undefined) {
-    const json = part.reports.get(ReportKind.json);
-    part.facts = json && !json.failure ? factsOf(json.pieces) : null;
-  }
+  if (part.facts === undefined) part.facts = documentOf(part, kFactsReport);
   return part.facts;
 }
 
@@ -368,15 +363,11 @@ function endCall(module) {
 // parsed, and the facts of the JSON.
 function partReply(part, name) {
   const reports = {};
-  let words = null;
   for (const [kind, report] of part.reports) {
-    if (kind === kMergeReport) continue;
-    if (kind === kWordsReport) {
-      if (!report.failure) words = JSON.parse(new TextDecoder().decode(joined(report.pieces)));
-      continue;
-    }
+    if (kDocuments.includes(kind)) continue;
     reports[kind] = {blob: new Blob(report.pieces, {type: kReportTypes[kind]}), failure: report.failure};
   }
+  const words = documentOf(part, kWordsReport);
   return {part: part.part, name: name, words: words,
           reports: Object.keys(reports).length > 0 ? reports : null, facts: factsOfPart(part), cut: part.cut};
 }
@@ -386,12 +377,8 @@ function partReply(part, name) {
 function partReplies(name) {
   const parts = Array.from(call.parts.values()).sort((a, b) => a.part - b.part);
   const archive = call.parts.get(0);
-  const archiveWords = archive && archive.reports.get(kWordsReport);
-  let members = [];
-  if (archiveWords && !archiveWords.failure) {
-    const said = JSON.parse(new TextDecoder().decode(joined(archiveWords.pieces)));
-    members = said.en && said.en.members ? said.en.members : [];
-  }
+  const said = archive ? documentOf(archive, kWordsReport) : null;
+  const members = said && said.en && said.en.members ? said.en.members : [];
   return parts.map((part) => {
     const member = members.find((m) => m.part === part.part);
     return partReply(part, part.part === 0 ? name : member ? member.name : name + '#' + part.part);
@@ -428,9 +415,7 @@ function cutDisk(module, message) {
     const name = call.run.names[0];
     withStrings(module, [name], (path) => module._d88web_cut(path, message.part, message.disk));
     const part = partOf(message.part);
-    const words = part.reports.get(kWordsReport);
-    const said = words && !words.failure ? JSON.parse(new TextDecoder().decode(joined(words.pieces))) : null;
-    return reply.diskCut(message.id, message.part, part.cut, said);
+    return reply.diskCut(message.id, message.part, part.cut, documentOf(part, kWordsReport));
   } finally {
     endCall(module);
   }
@@ -457,9 +442,8 @@ function merge(module, message) {
     run.names.push(name);
     const exitCode = withStrings(module, [run.names.slice(0, -1).join('\n'), name],
                                  (paths, out) => module._d88web_merge(paths, out));
-    const mergeReport = partOf(0).reports.get(kMergeReport);
+    const report = documentOf(partOf(0), kMergeReport);
     call.parts.delete(0);
-    const report = mergeReport ? JSON.parse(new TextDecoder().decode(joined(mergeReport.pieces))) : null;
     if (exitCode !== 0) return reply.merged(message.id, name, exitCode, report, null, []);
     const image = new Blob([module.FS.readFile(run.dir + '/' + name)], {type: 'application/octet-stream'});
     consoleParts = [];
