@@ -204,6 +204,17 @@ Status Summarize(const Arguments& arguments, bool* imageFailed) {
     }
     if (!written.ok()) return written;
   }
+  // The dumps that d88merge could mend, after the images they are among.
+  Status read;
+  for (const MergeHint& hint : summary.MergeHints(&read)) {
+    const Status written =
+        Put(arguments.json ? MergeHintJsonLine(hint) : MergeHintTextLine(hint, Words()));
+    if (!written.ok()) return written;
+  }
+  if (!read.ok()) {
+    *imageFailed = true;
+    (void)Fail(FailureWords(read, "", Words()));
+  }
   return Status();
 }
 
