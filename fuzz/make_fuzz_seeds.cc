@@ -133,6 +133,11 @@ std::vector<Seed> Seeds() {
        [] {
          return fixture::BuildImage({WithMedia(0x20), fixture::LayoutDisk(k2D)});
        }},
+      // The same within fuzz_info's cap: a bare 2HD header before the disk.
+      {"bare-2hd-then-2d",
+       [] {
+         return fixture::BuildImage({fixture::EmptyDisk(0x20), fixture::LayoutDisk(k2D)});
+       }},
       {"three-disks",
        [] {
          return fixture::BuildImage(
