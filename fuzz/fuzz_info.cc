@@ -115,6 +115,12 @@ struct ListingCheck {
 
   explicit ListingCheck(std::size_t disks) : named(disks, false) {}
 
+  // Takes the last line, which may lack its line feed.
+  void Finish() {
+    NoteDisk();
+    line.clear();
+  }
+
   void Add(const std::string& piece) {
     std::size_t from = 0;
     for (std::size_t end; (end = piece.find('\n', from)) != std::string::npos; from = end + 1) {
@@ -191,7 +197,7 @@ class JsonOutline : public nlohmann::json_sax<nlohmann::json> {
 
 // A sink that hands each piece to check.
 template <typename Check>
-TextSink Into(Check* check) {
+TextSink CheckedBy(Check* check) {
   return [check](const std::string& piece) {
     check->Add(piece);
     return Status();
@@ -199,7 +205,7 @@ TextSink Into(Check* check) {
 }
 
 // A sink that appends each piece to file.
-TextSink Into(std::FILE* file) {
+TextSink AppendedTo(std::FILE* file) {
   return [file](const std::string& piece) {
     Require(std::fwrite(piece.data(), 1, piece.size(), file) == piece.size(),
             "the JSON can be kept for parsing");
@@ -241,21 +247,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each report reads under bounds of its own, as each run of d88info does.
   TrackReader listingTracks(image);
   ListingCheck listing(report.disks.size());
-  Require(WriteListing(report, listingTracks, Into(&listing), Language()).ok(),
+  Require(WriteListing(report, listingTracks, CheckedBy(&listing), Language()).ok(),
           "a readable file is listed");
-  listing.Add("\n");  // a last line without its line feed counts too
+  listing.Finish();
   for (const bool named : listing.named) Require(named, "the listing names every disk");
 
   static const std::string jsonPath = fuzz::ScratchDir() + "/report.json";
   std::FILE* json = std::fopen(jsonPath.c_str(), "w+b");
   Require(json != nullptr, "the JSON can be kept for parsing");
   TrackReader jsonTracks(image);
-  Require(WriteJson(report, jsonTracks, Into(json)).ok(),
+  Require(WriteJson(report, jsonTracks, AppendedTo(json)).ok(),
           "the JSON is written whole to a sink that takes it");
 
   TrackReader svgTracks(image);
   SvgCheck svg;
-  Require(WriteSvg(report, svgTracks, Into(&svg), Language()).ok(),
+  Require(WriteSvg(report, svgTracks, CheckedBy(&svg), Language()).ok(),
           "the SVG is written whole to a sink that takes it");
   Require(svg.OneDocument(), "the SVG is one document");
   Require(svg.text.Holds(), "the SVG holds only what XML 1.0 allows, whatever the names");
