@@ -331,7 +331,7 @@ Status WriteDiskTracks(const ImageReport& report, const DiskReport& disk, TrackR
   int foldFirst = -1, foldLast = -1;
   std::int64_t foldLow = 0, foldHigh = 0;
   TrackLineBody fold;
-  TrackReport foldTrack;  // the run's first track, as it was read
+  TrackReport foldTrack{};  // the run's first track, as it was read
   const auto sayFold = [&]() {
     if (foldFirst < 0 || !status.ok()) return;
     status = sink(TrackRunLine(foldFirst, foldLast, foldLow, foldHigh, fold, language));

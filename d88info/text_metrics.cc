@@ -42,6 +42,8 @@ constexpr double kMarkDescent = 0.5;
 enum class MarkKind { kNone, kCombining, kEnclosing };
 
 MarkKind MarkKindOf(unsigned long code) {
+  // No mark stands below U+0300; nearly all the map's text does.
+  if (code < kMarkRuns[0].first) return MarkKind::kNone;
   const MarkRun* end = kMarkRuns + sizeof kMarkRuns / sizeof kMarkRuns[0];
   const MarkRun* run = std::lower_bound(
       kMarkRuns, end, code, [](const MarkRun& r, unsigned long c) { return r.last < c; });
@@ -82,6 +84,12 @@ std::size_t UnitLength(const std::string& drawn, std::size_t i) {
 std::uint64_t Thousandths(const std::string& drawn, std::size_t from, std::size_t to, bool bold) {
   std::uint64_t sum = 0;
   for (std::size_t i = from; i < to;) {
+    const unsigned char byte = static_cast<unsigned char>(drawn[i]);
+    if (byte < 0x80) {
+      sum += Advance(byte, bold);
+      ++i;
+      continue;
+    }
     const Utf8Character character = Utf8CharacterAt(drawn, i);
     sum += Advance(character.code, bold);
     i += character.length;
@@ -92,7 +100,11 @@ std::uint64_t Thousandths(const std::string& drawn, std::size_t from, std::size_
 }  // namespace
 
 std::string DrawnText(const std::string& text) {
-  const std::string escaped = Escaped(text, false);
+  std::string escaped = Escaped(text, false);
+  // ASCII holds no mark to keep or escape.
+  if (std::all_of(escaped.begin(), escaped.end(), [](char c) { return (c & 0x80) == 0; })) {
+    return escaped;
+  }
   std::string out;
   bool markAllowed = false;  // a base stands before, with no mark on it yet
   for (std::size_t i = 0; i < escaped.size();) {
@@ -122,6 +134,8 @@ int TextWidth(const std::string& drawn, const FontStyle& style) {
 TextReach TextReachOf(const std::string& drawn, const FontStyle& style) {
   TextReach reach = {Ceil(style.japaneseFirst ? kJapaneseAscent : kAscent, style.size),
                      Ceil(style.japaneseFirst ? kJapaneseDescent : kDescent, style.size)};
+  // ASCII carries no mark: only a text with more than it is looked through.
+  if (std::all_of(drawn.begin(), drawn.end(), [](char c) { return (c & 0x80) == 0; })) return reach;
   for (std::size_t i = 0; i < drawn.size();) {
     const Utf8Character character = Utf8CharacterAt(drawn, i);
     if (MarkKindOf(character.code) != MarkKind::kNone) {
