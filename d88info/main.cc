@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "d88info/catalogs.h"
+#include "d88info/languages.h"
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "d88info/summary.h"
