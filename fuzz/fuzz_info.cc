@@ -1,5 +1,6 @@
 // Fuzzes d88info's inspection, its three reports and its summary line on
-// an arbitrary image, and checks what they promise: the plan is there
+// an arbitrary image, in English and in Japanese, and checks what they
+// promise: the plan is there
 // exactly when the first disk is 2D or 2DD, the listing names every disk,
 // the JSON is one valid document, the SVG one document of characters XML
 // allows, and the summary's line says something.
@@ -16,10 +17,12 @@
 #include <vector>
 
 #include "d88info/inspection.h"
+#include "d88info/languages.h"
 #include "d88info/report.h"
 #include "d88info/summary.h"
 #include "fuzz/fuzz_support.h"
 #include "image/d88_image.h"
+#include "tool/plan_words.h"
 
 using fuzz::Require;
 
@@ -112,8 +115,19 @@ struct SvgCheck {
 struct ListingCheck {
   std::vector<bool> named;
   std::string line;
+  // What a disk's line says before its index and after it, in the
+  // language of the listing: "Disk " and " at offset " in English.
+  std::string before, after;
 
-  explicit ListingCheck(std::size_t disks) : named(disks, false) {}
+  ListingCheck(std::size_t disks, const Language& language) : named(disks, false) {
+    const std::string words =
+        Translated(language, "Disk {index} at offset {offset}: {name}, media {media}, size {size}, {protect}");
+    const std::size_t index = words.find("{index}");
+    const std::size_t offset = words.find("{offset}");
+    Require(index != std::string::npos && offset > index, "a disk's line names its index first");
+    before = words.substr(0, index);
+    after = words.substr(index + 7, offset - index - 7);
+  }
 
   // Takes the last line, which may lack its line feed.
   void Finish() {
@@ -131,13 +145,18 @@ struct ListingCheck {
     line.append(piece, from, std::string::npos);
   }
   void NoteDisk() {
-    if (line.rfind("Disk ", 0) != 0) return;
-    const std::size_t after = line.find(" at offset ");
-    if (after == std::string::npos) return;
-    const std::string index = line.substr(5, after - 5);
-    for (std::size_t i = 0; i < named.size(); ++i) {
-      if (index == std::to_string(i)) named[i] = true;
+    if (line.rfind(before, 0) != 0) return;
+    const std::size_t end = line.find(after, before.size());
+    if (end == std::string::npos) return;
+    // The index as the listing writes it: decimal digits, no leading zero.
+    const std::size_t digits = end - before.size();
+    if (digits == 0 || digits > 9 || (digits > 1 && line[before.size()] == '0')) return;
+    std::size_t index = 0;
+    for (std::size_t k = before.size(); k < end; ++k) {
+      if (line[k] < '0' || line[k] > '9') return;
+      index = index * 10 + static_cast<std::size_t>(line[k] - '0');
     }
+    if (index < named.size()) named[index] = true;
   }
 };
 
@@ -225,49 +244,40 @@ std::string NameFor(const std::uint8_t* data, std::size_t size) {
   return name + ".d88";
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = fuzz::ScratchDir() + "/" + NameFor(data, size);
-  fuzz::WriteInput(path, data, size);
-  struct Removed {
-    const std::string& path;
-    ~Removed() { (void)std::remove(path.c_str()); }
-  } removed{path};
-
-  D88Image image;
-  ImageReport report{};
-  Require(InspectImage(image, path.c_str(), &report).ok(), "a readable file is inspected");
-  Require(report.disks.size() == static_cast<std::size_t>(image.DiskCount()),
-          "every indexed disk is reported");
-  Require(report.Cuts() == (report.answer.media == 0x00 || report.answer.media == 0x10),
-          "the plan is there exactly for a 2D or 2DD first disk");
-  Require(report.Cuts() == (report.plan.files.size() == 6), "the plan names six files");
-
-  // Each report reads under bounds of its own, as each run of d88info does.
-  TrackReader listingTracks(image);
-  ListingCheck listing(report.disks.size());
-  Require(WriteListing(report, listingTracks, CheckedBy(&listing), Language()).ok(),
+void CheckListing(const ImageReport& report, TrackReader& tracks, const Language& language) {
+  ListingCheck listing(report.disks.size(), language);
+  Require(WriteListing(report, tracks, CheckedBy(&listing), language).ok(),
           "a readable file is listed");
   listing.Finish();
   for (const bool named : listing.named) Require(named, "the listing names every disk");
+}
 
+void CheckJson(const ImageReport& report, TrackReader& tracks) {
   static const std::string jsonPath = fuzz::ScratchDir() + "/report.json";
   std::FILE* json = std::fopen(jsonPath.c_str(), "w+b");
   Require(json != nullptr, "the JSON can be kept for parsing");
-  TrackReader jsonTracks(image);
-  Require(WriteJson(report, jsonTracks, AppendedTo(json)).ok(),
+  Require(WriteJson(report, tracks, AppendedTo(json)).ok(),
           "the JSON is written whole to a sink that takes it");
+  std::rewind(json);
+  JsonOutline outline;
+  Require(nlohmann::json::sax_parse(json, &outline), "the JSON is one valid document");
+  Require(std::fclose(json) == 0, "the JSON's file closes");
+  Require(outline.disks == report.disks.size(), "the JSON lists every disk");
+  Require(outline.planSeen && outline.planNull == !report.Cuts(),
+          "the JSON's plan is null when none");
+}
 
-  TrackReader svgTracks(image);
+void CheckMap(const ImageReport& report, TrackReader& tracks, const Language& language) {
   SvgCheck svg;
-  Require(WriteSvg(report, svgTracks, CheckedBy(&svg), Language()).ok(),
+  Require(WriteSvg(report, tracks, CheckedBy(&svg), language).ok(),
           "the SVG is written whole to a sink that takes it");
   Require(svg.OneDocument(), "the SVG is one document");
   Require(svg.text.Holds(), "the SVG holds only what XML 1.0 allows, whatever the names");
+}
 
-  // The summary's line, as --summary gives it among other images'.
-  Summary summary{Language()};
+// The summary's line, as --summary gives it among other images'.
+void CheckSummary(const std::string& path, const ImageReport& report, const Language& language) {
+  Summary summary{language};
   Status summarized;
   std::vector<SummaryRow> rows;
   Require(summary
@@ -289,13 +299,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(nlohmann::json::accept(SummaryJsonLine(row)), "the summary's line is one JSON document");
   Require(report.notD88.cause == NotD88Cause::kNone || report.answer.cut == 0,
           "a file d88cut cuts from is never called not a D88 image");
+}
 
-  std::rewind(json);
-  JsonOutline outline;
-  Require(nlohmann::json::sax_parse(json, &outline), "the JSON is one valid document");
-  Require(std::fclose(json) == 0, "the JSON's file closes");
-  Require(outline.disks == report.disks.size(), "the JSON lists every disk");
-  Require(outline.planSeen && outline.planNull == !report.Cuts(),
-          "the JSON's plan is null when none");
+}  // namespace
+
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = fuzz::ScratchDir() + "/" + NameFor(data, size);
+  fuzz::WriteInput(path, data, size);
+  struct Removed {
+    const std::string& path;
+    ~Removed() { (void)std::remove(path.c_str()); }
+  } removed{path};
+
+  D88Image image;
+  ImageReport report{};
+  Require(InspectImage(image, path.c_str(), &report).ok(), "a readable file is inspected");
+  Require(report.disks.size() == static_cast<std::size_t>(image.DiskCount()),
+          "every indexed disk is reported");
+  Require(report.Cuts() == (report.answer.media == 0x00 || report.answer.media == 0x10),
+          "the plan is there exactly for a 2D or 2DD first disk");
+  Require(report.Cuts() == (report.plan.files.size() == 6), "the plan names six files");
+
+  // Each input goes through the inspection, then through one of the reports,
+  // chosen by its length, in English or in Japanese: so that every report
+  // and both languages are fuzzed, while an input costs one report's time
+  // and the fuzzer runs fast enough to reach far. Each report reads under
+  // bounds of its own, as each run of d88info does.
+  enum Facet { kListing, kJson, kMap, kSummary, kFacets };
+  const Facet facet = static_cast<Facet>(size % kFacets);
+  const Language language = size / kFacets % 2 != 0 ? LanguageFor({"ja"}) : Language();
+  TrackReader tracks(image);
+  switch (facet) {
+    case kListing:
+      CheckListing(report, tracks, language);
+      break;
+    case kJson:
+      CheckJson(report, tracks);
+      break;
+    case kMap:
+      CheckMap(report, tracks, language);
+      break;
+    case kSummary:
+    case kFacets:
+      CheckSummary(path, report, language);
+      break;
+  }
   return 0;
 }
