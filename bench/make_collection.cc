@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/d88_writer.h"
 #include "tests/support/layout_disk.h"
@@ -44,15 +45,15 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "Usage: %s [--headers] COUNT DIR   (COUNT from 1 to 100000)\n", argv[0]);
     return 1;
   }
+  std::vector<fixture::NamedImage> images;
   for (long i = 0; i < count; ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, headers ? "/h%05ld" : "/dump-%05ld.d88", i);
-    const fixture::Bytes image =
-        headers ? fixture::BuildDisk(fixture::EmptyDisk(0x20, "H" + std::to_string(i))) : Image(i);
-    if (!fixture::WriteFile(args[2] + std::string(name), image)) {
-      std::fprintf(stderr, "make_collection: cannot write %s%s\n", args[2], name);
-      return 1;
-    }
+    std::snprintf(name, sizeof name, headers ? "h%05ld" : "dump-%05ld.d88", i);
+    images.push_back({name, [i, headers] {
+                        return headers ? fixture::BuildDisk(
+                                             fixture::EmptyDisk(0x20, "H" + std::to_string(i)))
+                                       : Image(i);
+                      }});
   }
-  return 0;
+  return fixture::WriteNamedImages(argv[0], args[2], images);
 }

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "tests/support/d88_writer.h"
 #include "tests/support/hostile_images.h"
@@ -42,38 +44,41 @@ int Usage(const char* program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  fixture::Bytes image;
+  std::function<fixture::Bytes()> build;
   const char* path = nullptr;
   if (argc == 4 && std::strcmp(argv[1], "wide") == 0) {
     const long records = Number(argv[2]);
     if (records < 1 || records > 65535) return Usage(argv[0]);
-    image = fixture::BuildDisk(fixture::WideTrackDisk(static_cast<int>(records)));
+    build = [records] {
+      return fixture::BuildDisk(fixture::WideTrackDisk(static_cast<int>(records)));
+    };
     path = argv[3];
   } else if (argc == 5 && std::strcmp(argv[1], "one-run") == 0) {
     const long disks = Number(argv[2]);
     const long bytes = Number(argv[3]);
     if (disks < 1 || disks > 64 || bytes < 704 || bytes > (1L << 26)) return Usage(argv[0]);
-    image = disks == 1
-                ? fixture::OneRunDisk(static_cast<std::size_t>(bytes))
-                : fixture::OneRunImage(static_cast<int>(disks), static_cast<std::size_t>(bytes));
+    build = [disks, bytes] {
+      return disks == 1
+                 ? fixture::OneRunDisk(static_cast<std::size_t>(bytes))
+                 : fixture::OneRunImage(static_cast<int>(disks), static_cast<std::size_t>(bytes));
+    };
     path = argv[4];
   } else if (argc == 3 && std::strcmp(argv[1], "long-records") == 0) {
-    image = fixture::SharedLongRecordsImage();
+    build = fixture::SharedLongRecordsImage;
     path = argv[2];
   } else if (argc == 4 && std::strcmp(argv[1], "widest") == 0) {
     const long bytes = Number(argv[2]);
     if (bytes < 1024 || bytes > (1L << 26)) return Usage(argv[0]);
-    image = fixture::WidestListingDisk(static_cast<std::size_t>(bytes));
+    build = [bytes] { return fixture::WidestListingDisk(static_cast<std::size_t>(bytes)); };
     path = argv[3];
   } else if (argc == 3 && std::strcmp(argv[1], "widest-map") == 0) {
-    image = fixture::WidestMapImage();
+    build = fixture::WidestMapImage;
     path = argv[2];
   } else {
     return Usage(argv[0]);
   }
-  if (!fixture::WriteFile(path, image)) {
-    std::fprintf(stderr, "make_hostile_image: cannot write %s\n", path);
-    return 1;
-  }
-  return 0;
+  // The one image, in the directory its path names.
+  const std::filesystem::path file(path);
+  return fixture::WriteNamedImages(argv[0], file.parent_path().string(),
+                                   {{file.filename().string(), build}});
 }

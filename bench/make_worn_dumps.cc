@@ -52,20 +52,21 @@ int main(int argc, char* argv[]) {
                  argv[0]);
     return 1;
   }
+  std::vector<fixture::NamedImage> dumps;
   for (long i = 0; i < count; ++i) {
-    fixture::Bytes dump = *image;
-    const std::size_t n = records.size();
-    Garble(dump, records[static_cast<std::size_t>(i) % n], static_cast<unsigned>(i));
-    if (i % 3 == 2) {
-      Garble(dump, records[(static_cast<std::size_t>(i) * 7 + n / 2) % n],
-             static_cast<unsigned>(i) + 1);
-    }
     char name[32];
-    std::snprintf(name, sizeof name, "/worn-%02ld.d88", i + 1);
-    if (!fixture::WriteFile(argv[3] + std::string(name), dump)) {
-      std::fprintf(stderr, "make_worn_dumps: cannot write %s%s\n", argv[3], name);
-      return 1;
-    }
+    std::snprintf(name, sizeof name, "worn-%02ld.d88", i + 1);
+    dumps.push_back({name, [&image, &records, i] {
+                       fixture::Bytes dump = *image;
+                       const std::size_t n = records.size();
+                       Garble(dump, records[static_cast<std::size_t>(i) % n],
+                              static_cast<unsigned>(i));
+                       if (i % 3 == 2) {
+                         Garble(dump, records[(static_cast<std::size_t>(i) * 7 + n / 2) % n],
+                                static_cast<unsigned>(i) + 1);
+                       }
+                       return dump;
+                     }});
   }
-  return 0;
+  return fixture::WriteNamedImages(argv[0], argv[3], dumps);
 }

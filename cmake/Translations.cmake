@@ -43,7 +43,7 @@ foreach(po ${D88CUT_PO_FILES})
   string(APPEND entries "    {\"${language}\", kCatalog_${language}, &kCatalog_${language}Size},\n")
 endforeach()
 
-# The list of them, which d88info/catalogs.cc includes: the declarations,
+# The list of them, which d88info/languages.cc includes: the declarations,
 # then an entry a language.
 foreach(part declarations entries)
   set(file ${CMAKE_BINARY_DIR}/po/catalog_${part}.inc)

@@ -139,6 +139,22 @@ LevelEnd HandOnRead(Walk& walk, const Level& level, ArchiveMember& member,
                             member.place.name, level.depth + 1, member.format});
 }
 
+// The room first set aside for a member whose header states no size, or
+// a small one: more than any floppy disk's image holds (a 2HD disk's is
+// some 1.2 MiB), and little enough that a member found larger costs one
+// copy of it when it moves into room for all it may hold.
+constexpr std::size_t kFirstRoom = std::size_t{2} << 20;
+
+// The bytes to set aside for a member whose header states declared bytes
+// (-1 for none), of which at most limit are read.
+std::size_t RoomFor(std::int64_t declared, std::size_t limit) {
+  const std::size_t first =
+      declared >= 0 && static_cast<std::uint64_t>(declared) <= kFirstRoom ? static_cast<std::size_t>(declared)
+      : declared < 0                                                       ? kFirstRoom
+                                                                           : limit;
+  return std::min(first, limit);
+}
+
 // Hands on each member of the archive at level, until it ends, breaks, or
 // the walk's bounds are reached.
 LevelEnd ReadMembers(Walk& walk, const Level& level) {
@@ -159,9 +175,7 @@ LevelEnd ReadMembers(Walk& walk, const Level& level) {
     }
     std::vector<unsigned char> bytes;
     const std::size_t limit = std::min(kMemberBytesRead, walk.budget);
-    // Room for the most it may hold, taken once: what is not written of it
-    // is never touched, and growing it would hold two copies at once.
-    bytes.reserve(limit + 1);
+    bytes.reserve(RoomFor(level.reader->DeclaredSize(), limit) + 1);
     const MemberData read = level.reader->Read(limit, &bytes);
     walk.budget -= bytes.size();
     member.bytes = bytes.size();

@@ -419,7 +419,7 @@ TrackReader::TrackReader(D88Image& reader)
       budget{static_cast<std::int64_t>(kRecordsReadInAll),
              static_cast<std::int64_t>(kLongRecordsPassedInAll)},
       listedLeft(kRecordsListedInAll),
-      scanned(kRecordsReadPerTrack),
+      scanned(new SectorRecord[kRecordsReadPerTrack]),
       failure() {}
 
 Status TrackReader::Read(const DiskReport& disk, TrackReport* track) {
@@ -436,9 +436,9 @@ Status TrackReader::Read(const DiskReport& disk, TrackReport* track) {
     selectedDisk = disk.index;
   }
   if (selected && track->Present()) {
-    const int got = image.ReadTrackRecords(track->index, scanned.data(),
-                                           static_cast<int>(scanned.size()), &track->end, &budget);
-    track->records.assign(scanned.begin(), scanned.begin() + got);
+    const int got = image.ReadTrackRecords(track->index, scanned.get(),
+                                           static_cast<int>(kRecordsReadPerTrack), &track->end, &budget);
+    track->records.assign(scanned.get(), scanned.get() + got);
     track->allCounted = track->end != ScanEnd::kFull && track->end != ScanEnd::kBudgetSpent;
     track->listed = std::min({track->records.size(), kRecordsListedPerTrack, listedLeft});
     listedLeft -= track->listed;

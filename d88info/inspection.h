@@ -8,6 +8,7 @@
 #define D88CUT_D88INFO_INSPECTION_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,9 @@ class TrackReader {
   int selectedDisk;
   ScanCost budget;
   std::size_t listedLeft;             // of kRecordsListedInAll
-  std::vector<SectorRecord> scanned;  // room for one track's records, read once
+  // Room for one track's records, taken once and never cleared: a scan
+  // fills what it reports.
+  std::unique_ptr<SectorRecord[]> scanned;
   Status failure;
 };
 

@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <charconv>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "d88info/archive_walk.h"
@@ -138,15 +141,25 @@ Json MediaNameJson(int media) {
 // text it comes to.
 void PutRecord(Writer& out, const SectorRecord& record, std::int64_t fileSize, int depth) {
   const std::string inner = out.NewLine(depth + 1);
-  std::string text = "{";
+  const char* separator = out.NameSeparator();
+  std::string text;
+  text.reserve(16 * (inner.size() + 16));
+  text += '{';
   bool first = true;
   const auto key = [&](const char* name) {
-    text += (first ? "" : ",") + inner + "\"" + name + "\"" + out.NameSeparator();
+    if (!first) text += ',';
     first = false;
+    text += inner;
+    text += '"';
+    text += name;
+    text += '"';
+    text += separator;
   };
   const auto number = [&](const char* name, long long value) {
     key(name);
-    text += std::to_string(value);
+    char digits[24];
+    const std::to_chars_result spelled = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, static_cast<std::size_t>(spelled.ptr - digits));
   };
   number("c", record.c);
   number("h", record.h);
@@ -157,10 +170,23 @@ void PutRecord(Writer& out, const SectorRecord& record, std::int64_t fileSize, i
   number("deleted", record.deleted);
   number("status", record.status);
   key("marks");
-  text += Json(MarkWords(record.deleted, record.status, kEnglish).c_str()).dump();
+  // The marks' words are plain ASCII, which JSON takes as it is; anything
+  // else is left to the library's escaping.
+  const Phrase marks = MarkWords(record.deleted, record.status, kEnglish);
+  const std::string_view words(marks.c_str(), marks.size());
+  if (words.find_first_of("\"\\") == std::string_view::npos &&
+      std::all_of(words.begin(), words.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    text += '"';
+    text += words;
+    text += '"';
+  } else {
+    text += Json(marks.c_str()).dump();
+  }
   number("size", record.size);
   number("in_file", DataInFile(record, fileSize));
-  out.Put(text + out.NewLine(depth) + "}");
+  text += out.NewLine(depth);
+  text += '}';
+  out.Put(text);
 }
 
 void PutTrack(Writer& out, int depth, const TrackReport& track, std::int64_t fileSize) {

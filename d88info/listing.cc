@@ -90,6 +90,15 @@ std::string MarkedRecordsNote(const TrackReport& track, bool allFm, const Langua
   std::string note;
   std::size_t marked = 0;
   for (const SectorRecord& record : track.records) {
+    // Past the ones spelled out, a record is only counted: a hostile track
+    // holds thousands.
+    const bool says = (!allFm && record.density != d88::kDensityDouble) ||
+                      d88::IsMarked(record.deleted, record.status);
+    if (!says) continue;
+    if (marked >= kValuesShown) {
+      ++marked;
+      continue;
+    }
     std::string words = allFm ? "" : DensityWords(record.density, language);
     const std::string marks = MarkWords(record.deleted, record.status, language).c_str();
     if (!marks.empty()) {
@@ -192,6 +201,19 @@ TrackLineBody BodyOf(const TrackReport& track, const DiskReport& disk, std::int6
     what = Say(language, "{first}; {then}", {{"first", what.c_str()}, {"then", clauses[i].c_str()}});
   }
   return {false, track.start, what, what};
+}
+
+// Whether two tracks' scans read the same records and ended alike, so
+// that their lines say the same.
+bool SameScan(const TrackReport& a, const TrackReport& b) {
+  const auto same = [](const SectorRecord& x, const SectorRecord& y) {
+    return x.offset == y.offset && x.c == y.c && x.h == y.h && x.r == y.r && x.n == y.n &&
+           x.count == y.count && x.density == y.density && x.deleted == y.deleted &&
+           x.status == y.status && x.size == y.size;
+  };
+  return a.start == b.start && a.end == b.end && a.allCounted == b.allCounted &&
+         a.endsInRecord == b.endsInRecord && a.endsInHeader == b.endsInHeader &&
+         std::equal(a.records.begin(), a.records.end(), b.records.begin(), b.records.end(), same);
 }
 
 // A run of tracks first to last whose lines say the same, as one line.
@@ -309,6 +331,7 @@ Status WriteDiskTracks(const ImageReport& report, const DiskReport& disk, TrackR
   int foldFirst = -1, foldLast = -1;
   std::int64_t foldLow = 0, foldHigh = 0;
   TrackLineBody fold;
+  TrackReport foldTrack{};  // the run's first track, as it was read
   const auto sayFold = [&]() {
     if (foldFirst < 0 || !status.ok()) return;
     status = sink(TrackRunLine(foldFirst, foldLast, foldLow, foldHigh, fold, language));
@@ -329,6 +352,13 @@ Status WriteDiskTracks(const ImageReport& report, const DiskReport& disk, TrackR
     if (status.ok()) status = tracks.Read(disk, &track);
     if (!status.ok()) break;
     if (track.Present()) ++present;
+    // A track that starts where the run's first did and reads as it did says
+    // what that one said: its words need not be made again.
+    if (foldFirst >= 0 && track.index == foldLast + 1 && !fold.outside && track.start == foldLow &&
+        SameScan(track, foldTrack)) {
+      foldLast = track.index;
+      continue;
+    }
     TrackLineBody body = BodyOf(track, disk, report.fileSize, language);
     // Present tracks fold only where they start at the same offset: one
     // run of records that several table entries point into.
@@ -345,6 +375,7 @@ Status WriteDiskTracks(const ImageReport& report, const DiskReport& disk, TrackR
     foldFirst = foldLast = track.index;
     foldLow = foldHigh = body.at;
     fold = std::move(body);
+    foldTrack = std::move(track);
   }
   sayFold();
   sayRun();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "d88info/catalogs.h"
+#include "d88info/languages.h"
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "d88info/summary.h"
@@ -203,6 +203,17 @@ Status Summarize(const Arguments& arguments, bool* imageFailed) {
       (void)Fail(FailureWords(status, path, Words()));
     }
     if (!written.ok()) return written;
+  }
+  // The dumps that d88merge could mend, after the images they are among.
+  Status read;
+  for (const MergeHint& hint : summary.MergeHints(&read)) {
+    const Status written =
+        Put(arguments.json ? MergeHintJsonLine(hint) : MergeHintTextLine(hint, Words()));
+    if (!written.ok()) return written;
+  }
+  if (!read.ok()) {
+    *imageFailed = true;
+    (void)Fail(FailureWords(read, "", Words()));
   }
   return Status();
 }

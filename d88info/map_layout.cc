@@ -789,12 +789,11 @@ void SetLines(TextRole role, const std::string& drawn, int x, int width, int lin
   }
 }
 
-// Places a side of a row from x: its label, and its blocks within budget
-// on the records' line at recordsY, below the lane.
-void PlaceSide(MapSide* side, int labelWidth, int budget, int x, int recordsY,
+// Places a side of a row from x, its blocks and lanes laid out within
+// budget, width wide: its label, and its blocks on the records' line at
+// recordsY, below the lane.
+void PlaceSide(MapSide* side, int width, int labelWidth, int budget, int x, int recordsY,
                const Language& language) {
-  const int width = LayOutBlocks(side, budget, language);
-  LayOutLanes(side);
   const int recordsX = labelWidth + kLabelGap;
   side->labelBox = {0, 0, labelWidth, kRecordHeight};
   side->labelText = TextInBlock(TextRole::kLabel, side->label, 0, side->labelBox);
@@ -818,13 +817,6 @@ void PlaceSide(MapSide* side, int labelWidth, int budget, int x, int recordsY,
   }
   if (side->tornEdge.width > 0) Move(&side->tornEdge, recordsX, 0);
   MoveSide(side, x, recordsY);
-}
-
-bool HasLanes(const MapTrack& track, int budget, const Language& language) {
-  MapSide side;
-  static_cast<MapTrack&>(side) = track;
-  LayOutBlocks(&side, budget, language);
-  return LayOutLanes(&side);
 }
 
 // Places a panel's rows from y within content pixels; returns their height.
@@ -855,15 +847,20 @@ int PlaceRows(const MapPanelSource& source, MapPanel* panel, int x, int y, int c
       panel->rows.push_back(std::move(row));
       continue;
     }
-    const bool lanes = HasLanes(source_row.tracks[0], side0, language) ||
-                       HasLanes(source_row.tracks[1], side1Budget, language);
-    const int height = kRecordHeight + kRowGap + (lanes ? kLaneHeight : 0);
-    const int recordsY = rowY + height - kRecordHeight - kRowGap;
+    const int budgets[2] = {side0, side1Budget};
+    int widths[2] = {0, 0};
+    bool lanes = false;
     row.sides.resize(2);
     for (std::size_t s = 0; s < 2; ++s) {
       static_cast<MapTrack&>(row.sides[s]) = source_row.tracks[s];
-      PlaceSide(&row.sides[s], labelWidth, s == 0 ? side0 : side1Budget, s == 0 ? x : x + side1,
-                recordsY, language);
+      widths[s] = LayOutBlocks(&row.sides[s], budgets[s], language);
+      if (LayOutLanes(&row.sides[s])) lanes = true;
+    }
+    const int height = kRecordHeight + kRowGap + (lanes ? kLaneHeight : 0);
+    const int recordsY = rowY + height - kRecordHeight - kRowGap;
+    for (std::size_t s = 0; s < 2; ++s) {
+      PlaceSide(&row.sides[s], widths[s], labelWidth, budgets[s], s == 0 ? x : x + side1, recordsY,
+                language);
     }
     row.box = {x, rowY, content, height};
     rowY += height;
@@ -1060,6 +1057,19 @@ std::vector<RecordState> RecordStates(const SectorRecord& record) {
   return states;
 }
 
+namespace {
+
+// The blocks a panel draws, its rows' own among them.
+std::size_t BlocksIn(const MapPanel& panel) {
+  std::size_t blocks = panel.rows.size();
+  for (const MapRow& row : panel.rows) {
+    for (const MapSide& side : row.sides) blocks += side.blocks.size();
+  }
+  return blocks;
+}
+
+}  // namespace
+
 MapPanel LayOutPanel(const ImageReport& report, const MapLayout& layout, std::size_t index,
                      const Language& language) {
   const MapPanelSource& source = layout.panels[index];
@@ -1148,13 +1158,30 @@ Status LayOutMap(const ImageReport& report, TrackReader& tracks, const Language&
   }
   layout->head = {kMargin, kMargin, content, y - kMargin + kHeadPadding};
   y += 2 * kHeadPadding;
-  // Each panel is placed once here for its height, and again when it is
-  // written.
+  // Each panel is placed here for its height, and kept for writing while
+  // it is small enough.
+  layout->placed.assign(layout->panels.size(), std::nullopt);
+  std::size_t keptLeft = kBlocksKeptPlaced;
   for (std::size_t i = 0; i < layout->panels.size(); ++i) {
     layout->panels[i].top = y;
-    y += LayOutPanel(report, *layout, i, language).box.height + kPanelGap;
+    MapPanel panel = LayOutPanel(report, *layout, i, language);
+    y += panel.box.height + kPanelGap;
+    const std::size_t blocks = BlocksIn(panel);
+    if (blocks <= keptLeft) {
+      keptLeft -= blocks;
+      layout->placed[i] = std::move(panel);
+    }
   }
   layout->width = content + 2 * kMargin;
   layout->height = y + kMargin - (layout->panels.empty() ? 0 : kPanelGap);
   return Status();
+}
+
+MapPanel TakePanel(const ImageReport& report, MapLayout* layout, std::size_t index,
+                   const Language& language) {
+  std::optional<MapPanel>& kept = layout->placed[index];
+  if (!kept) return LayOutPanel(report, *layout, index, language);
+  MapPanel panel = std::move(*kept);
+  kept.reset();
+  return panel;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,9 +263,16 @@ struct MapPanelSource {
   int top = 0;  // where the panel stands
 };
 
-// The map: its size and head placed, its panels as read. Each panel is
-// placed only when it is asked for (LayOutPanel), so that only one stands
-// in memory at a time, however many disks the image holds.
+// The blocks the map keeps placed between laying it out and writing it:
+// a panel of them costs some hundreds of kilobytes; one past them is
+// placed again when it is written.
+constexpr std::size_t kBlocksKeptPlaced = 2048;
+
+// The map: its size and head placed, its panels as read. A panel is kept
+// placed while the panels kept hold at most kBlocksKeptPlaced blocks; any
+// other is placed again when it is asked for (TakePanel), so that only
+// one large panel stands in memory at a time, however many disks the
+// image holds.
 struct MapLayout {
   int width = 0;
   int height = 0;
@@ -272,6 +280,7 @@ struct MapLayout {
   MapBox head;
   std::vector<MapText> headLines;
   std::vector<MapPanelSource> panels;
+  std::vector<std::optional<MapPanel>> placed;  // one for each panel, kept or not
 };
 
 // Lays out the map of report in language, reading each track through
@@ -282,5 +291,10 @@ Status LayOutMap(const ImageReport& report, TrackReader& tracks, const Language&
 // Panel `index` of layout, placed.
 MapPanel LayOutPanel(const ImageReport& report, const MapLayout& layout, std::size_t index,
                      const Language& language);
+
+// Panel `index` of layout, placed: the one kept, which it gives up, or
+// else placed again.
+MapPanel TakePanel(const ImageReport& report, MapLayout* layout, std::size_t index,
+                   const Language& language);
 
 #endif  // D88CUT_D88INFO_MAP_LAYOUT_H_

@@ -7,6 +7,8 @@
 
 #include "d88info/text.h"
 #include "d88info/words.h"
+#include "d88merge/merge.h"
+#include "host/paths.h"
 #include "host/sha256.h"
 #include "tool/plan_words.h"
 
@@ -145,6 +147,87 @@ void Summary::Compare(SummaryRow* row) {
   }
 }
 
+void Summary::NoteDump(const SummaryRow& row, const ImageReport& report) {
+  // d88merge takes files of D88 images, not members of archives.
+  if (!report.archive.empty() || !report.Cuts() || report.disks.empty()) return;
+  const std::string key = report.disks.front().name + '\0' + std::to_string(report.answer.media);
+  // Whole: every file cut from sectors read clean. Deleted data is a mark
+  // of the disk itself, not a fault of this dump.
+  bool whole = report.answer.cut == kPlannedFileCount && report.answer.incomplete == 0;
+  for (const PlannedFileReport& file : report.plan.files) {
+    for (int i = 0; i < file.read.markedCount; ++i) {
+      const int status = file.read.marked[i].status;
+      if (status != d88::kStatusNormal && status != d88::kStatusDeletedData) whole = false;
+    }
+  }
+  if (whole) {
+    wholeDumps[key] = true;
+    return;
+  }
+  std::vector<WornDump>& dumps = wornDumps[key];
+  if (dumps.empty()) wornOrder.push_back(key);
+  if (dumps.size() < static_cast<std::size_t>(kMostDumpsMerged)) dumps.push_back({row.number, row.path});
+}
+
+std::vector<MergeHint> Summary::MergeHints(Status* status) const {
+  *status = Status();
+  std::vector<MergeHint> hints;
+  for (const std::string& key : wornOrder) {
+    const std::vector<WornDump>& dumps = wornDumps.at(key);
+    if (dumps.size() < 2 || wholeDumps.count(key) != 0) continue;
+    MergeHint hint;
+    for (const WornDump& dump : dumps) {
+      hint.numbers.push_back(dump.number);
+      hint.paths.push_back(dump.path);
+    }
+    Status read;
+    if (!DumpsOfOneDisk(hint.paths, &read)) {
+      if (status->ok()) *status = read;
+      continue;
+    }
+    // Beside the first dump, named after it.
+    const std::string& first = hint.paths.front();
+    const std::size_t name = first.find_last_of('/') + 1;
+    const std::size_t dot = first.rfind('.');
+    hint.output = dot != std::string::npos && dot > name ? first.substr(0, dot) + "-merged" + first.substr(dot)
+                                                          : first + "-merged.d88";
+    hints.push_back(std::move(hint));
+  }
+  return hints;
+}
+
+namespace {
+
+std::string MergeCommand(const MergeHint& hint) {
+  std::string command = "d88merge -o " + QuotedForShell(hint.output);
+  for (const std::string& path : hint.paths) command += " " + QuotedForShell(path);
+  return command;
+}
+
+std::string NumbersWords(const std::vector<long>& numbers, const Language& language) {
+  std::vector<std::string> items;
+  for (const long number : numbers) items.push_back(std::to_string(number));
+  return JoinedList(items, language);
+}
+
+}  // namespace
+
+std::string MergeHintTextLine(const MergeHint& hint, const Language& language) {
+  return Say(language,
+             "Images {numbers} are dumps of one disk and none gives every file whole: {command} "
+             "joins them into one image.",
+             {{"numbers", NumbersWords(hint.numbers, language).c_str()},
+              {"command", Escaped(MergeCommand(hint), false).c_str()}}) +
+         "\n";
+}
+
+std::string MergeHintJsonLine(const MergeHint& hint) {
+  using Json = nlohmann::ordered_json;
+  const Json line = {
+      {"merge", {{"images", hint.numbers}, {"paths", hint.paths}, {"command", MergeCommand(hint)}}}};
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 SummaryRow Summary::RowOfImage(const std::string& path, const ImageReport& report, D88Image& image,
                                Status* status) {
   SummaryRow row;
@@ -162,6 +245,7 @@ SummaryRow Summary::RowOfImage(const std::string& path, const ImageReport& repor
   }
   row.fingerprint = report.plan.fingerprint;
   Compare(&row);
+  NoteDump(row, report);
   return row;
 }
 

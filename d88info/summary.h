@@ -70,6 +70,15 @@ struct SummaryRow {
 // if any.
 using RowSink = std::function<Status(const SummaryRow& row)>;
 
+// Images of the run that are dumps of one disk (the same disk name and
+// media, sector IDs that agree) of which none gives every file whole: what
+// d88merge is for.
+struct MergeHint {
+  std::vector<long> numbers;       // the images', in the run
+  std::vector<std::string> paths;  // as given
+  std::string output;              // the name the command suggests for the merge
+};
+
 // The images of a run, one after the other.
 class Summary {
  public:
@@ -83,7 +92,20 @@ class Summary {
   // any; its row then says it in error. Returns the sink's failure.
   Status Add(const std::string& path, const RowSink& sink, Status* status);
 
+  // Once every image is added: the sets of dumps of one disk that d88merge
+  // could join, in the order of their first image. Reads those dumps again
+  // to compare their sector IDs; *status gets the host's failure, if any.
+  std::vector<MergeHint> MergeHints(Status* status) const;
+
  private:
+  // A plain file whose plan cuts files, but not every one whole: a dump
+  // that others of its disk may mend.
+  struct WornDump {
+    long number;
+    std::string path;
+  };
+  void NoteDump(const SummaryRow& row, const ImageReport& report);
+
   // The first 128 bits of a SHA-256: as far from a collision as anyone can
   // make one, and half the memory of the whole digest.
   using DigestKey = std::array<std::uint64_t, 2>;
@@ -100,7 +122,22 @@ class Summary {
   long rows = 0;
   FirstWith byFingerprint;  // the number of the first image with it
   FirstWith byFileSha256;
+  // By disk name and media: the worn dumps, in the run's order, and whether
+  // a dump of that disk gives every file whole (then nothing is to mend).
+  std::unordered_map<std::string, std::vector<WornDump>> wornDumps;
+  std::unordered_map<std::string, bool> wholeDumps;
+  std::vector<std::string> wornOrder;  // the keys, by their first dump
 };
+
+// The hint as the summary's text says it, on a line of its own after the
+// images': "Images 2, 5 and 7 are dumps of one disk and none gives every
+// file whole: d88merge -o 'disk-merged.d88' 'a.d88' 'b.d88' 'c.d88' joins
+// them into one image."
+std::string MergeHintTextLine(const MergeHint& hint, const Language& language);
+
+// The hint as a line of JSON Lines after the images':
+// {"merge": {"images", "paths", "command"}}.
+std::string MergeHintJsonLine(const MergeHint& hint);
 
 // The columns of the summary's text, in display columns: a row's number,
 // then its name, then its answer; its fingerprint follows (64). A name of

@@ -506,7 +506,7 @@ Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& 
   Status status = sink(out + "</g>\n");
   for (std::size_t i = 0; i < layout.panels.size(); ++i) {
     if (!status.ok()) return status;
-    status = WritePanel(report, LayOutPanel(report, layout, i, language), sink, language);
+    status = WritePanel(report, TakePanel(report, &layout, i, language), sink, language);
   }
   if (status.ok()) status = sink("</svg>\n");
   return status;

@@ -124,7 +124,20 @@ std::string HexByte(unsigned byte, bool upper) {
 
 std::string Escaped(const std::string& text, bool quotes) {
   std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII, nearly all there is, goes in at once.
+    std::size_t plainTo = i;
+    while (plainTo < text.size()) {
+      const unsigned char byte = static_cast<unsigned char>(text[plainTo]);
+      if (byte < 0x20 || byte >= 0x7F || (quotes && (byte == '"' || byte == '\\'))) break;
+      ++plainTo;
+    }
+    if (plainTo > i) {
+      out.append(text, i, plainTo - i);
+      i = plainTo;
+      continue;
+    }
     const Utf8Character character = Utf8CharacterAt(text, i);
     const unsigned long code = character.code;
     const bool plain = character.valid && code >= 0x20 && code != 0x7F &&

@@ -1,6 +1,7 @@
 #include "d88info/text_metrics.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -39,14 +40,61 @@ constexpr double kJapaneseDescent = 0.34;
 constexpr double kMarkRise = 0.2;
 constexpr double kMarkDescent = 0.5;
 
-enum class MarkKind { kNone, kCombining, kEnclosing };
+enum class MarkKind : std::uint8_t { kNone, kCombining, kEnclosing };
 
-MarkKind MarkKindOf(unsigned long code) {
+// Whether a code point is a mark, by the table's runs.
+MarkKind MarkKindInRuns(unsigned long code) {
   const MarkRun* end = kMarkRuns + sizeof kMarkRuns / sizeof kMarkRuns[0];
   const MarkRun* run = std::lower_bound(
       kMarkRuns, end, code, [](const MarkRun& r, unsigned long c) { return r.last < c; });
   if (run == end || code < run->first) return MarkKind::kNone;
   return run->enclosing ? MarkKind::kEnclosing : MarkKind::kCombining;
+}
+
+// The width in eighths of an em of a code point, by the table's runs, or
+// kUnmeasuredEighths past them.
+int EighthsInRuns(unsigned long code) {
+  const GlyphRun* end = kGlyphRuns + sizeof kGlyphRuns / sizeof kGlyphRuns[0];
+  const GlyphRun* run = std::lower_bound(
+      kGlyphRuns, end, code, [](const GlyphRun& r, unsigned long c) { return r.last < c; });
+  return run == end || code < run->first ? kUnmeasuredEighths : run->eighths;
+}
+
+constexpr unsigned long kPlaneSize = 0x10000;
+
+// What the map needs to know of a code point to draw it.
+struct CodeMetrics {
+  std::uint8_t eighths;
+  MarkKind mark;
+};
+
+// The metrics of the Basic Multilingual Plane's code points, laid out once
+// from the runs (sorted, none overlapping): nearly every character a map
+// draws stands there, and a name can hold thousands of them.
+const std::array<CodeMetrics, kPlaneSize>& BasicPlane() {
+  static const std::array<CodeMetrics, kPlaneSize> table = [] {
+    std::array<CodeMetrics, kPlaneSize> metrics;
+    metrics.fill({kUnmeasuredEighths, MarkKind::kNone});
+    for (const GlyphRun& run : kGlyphRuns) {
+      for (unsigned long code = run.first; code <= run.last && code < kPlaneSize; ++code) {
+        metrics[code].eighths = static_cast<std::uint8_t>(run.eighths);
+      }
+    }
+    for (const MarkRun& run : kMarkRuns) {
+      const MarkKind mark = run.enclosing ? MarkKind::kEnclosing : MarkKind::kCombining;
+      for (unsigned long code = run.first; code <= run.last && code < kPlaneSize; ++code) {
+        metrics[code].mark = mark;
+      }
+    }
+    return metrics;
+  }();
+  return table;
+}
+
+MarkKind MarkKindOf(unsigned long code) {
+  // No mark stands below U+0300; nearly all the map's text does.
+  if (code < kMarkRuns[0].first) return MarkKind::kNone;
+  return code < kPlaneSize ? BasicPlane()[code].mark : MarkKindInRuns(code);
 }
 
 bool IsVariationSelector(unsigned long code) {
@@ -56,10 +104,7 @@ bool IsVariationSelector(unsigned long code) {
 // A character's advance in thousandths of an em.
 std::uint32_t Advance(unsigned long code, bool bold) {
   if (code >= 0x20 && code < 0x7F) return (bold ? kAsciiBold : kAsciiRegular)[code - 0x20];
-  const GlyphRun* end = kGlyphRuns + sizeof kGlyphRuns / sizeof kGlyphRuns[0];
-  const GlyphRun* run = std::lower_bound(
-      kGlyphRuns, end, code, [](const GlyphRun& r, unsigned long c) { return r.last < c; });
-  const int eighths = run == end || code < run->first ? kUnmeasuredEighths : run->eighths;
+  const int eighths = code < kPlaneSize ? BasicPlane()[code].eighths : EighthsInRuns(code);
   return static_cast<std::uint32_t>(eighths) * kThousandthsPerEighth;
 }
 
@@ -82,6 +127,12 @@ std::size_t UnitLength(const std::string& drawn, std::size_t i) {
 std::uint64_t Thousandths(const std::string& drawn, std::size_t from, std::size_t to, bool bold) {
   std::uint64_t sum = 0;
   for (std::size_t i = from; i < to;) {
+    const unsigned char byte = static_cast<unsigned char>(drawn[i]);
+    if (byte < 0x80) {
+      sum += Advance(byte, bold);
+      ++i;
+      continue;
+    }
     const Utf8Character character = Utf8CharacterAt(drawn, i);
     sum += Advance(character.code, bold);
     i += character.length;
@@ -92,7 +143,11 @@ std::uint64_t Thousandths(const std::string& drawn, std::size_t from, std::size_
 }  // namespace
 
 std::string DrawnText(const std::string& text) {
-  const std::string escaped = Escaped(text, false);
+  std::string escaped = Escaped(text, false);
+  // ASCII holds no mark to keep or escape.
+  if (std::all_of(escaped.begin(), escaped.end(), [](char c) { return (c & 0x80) == 0; })) {
+    return escaped;
+  }
   std::string out;
   bool markAllowed = false;  // a base stands before, with no mark on it yet
   for (std::size_t i = 0; i < escaped.size();) {
@@ -122,6 +177,8 @@ int TextWidth(const std::string& drawn, const FontStyle& style) {
 TextReach TextReachOf(const std::string& drawn, const FontStyle& style) {
   TextReach reach = {Ceil(style.japaneseFirst ? kJapaneseAscent : kAscent, style.size),
                      Ceil(style.japaneseFirst ? kJapaneseDescent : kDescent, style.size)};
+  // ASCII carries no mark: only a text with more than it is looked through.
+  if (std::all_of(drawn.begin(), drawn.end(), [](char c) { return (c & 0x80) == 0; })) return reach;
   for (std::size_t i = 0; i < drawn.size();) {
     const Utf8Character character = Utf8CharacterAt(drawn, i);
     if (MarkKindOf(character.code) != MarkKind::kNone) {
@@ -150,20 +207,30 @@ std::string FoldedText(const std::string& drawn, const FontStyle& style, int wid
 }
 
 std::vector<std::string> WrappedText(const std::string& drawn, const FontStyle& style, int width) {
+  // A line's width is the sum of its characters' advances, so each word
+  // is measured once and the line's sum kept as it grows.
+  const std::uint64_t space = Advance(' ', style.bold);
   std::vector<std::string> lines;
   std::string line;
+  std::uint64_t lineSum = 0;
   for (std::size_t i = 0; i <= drawn.size();) {
     std::size_t end = drawn.find(' ', i);
     if (end == std::string::npos) end = drawn.size();
-    const std::string word = drawn.substr(i, end - i);
-    const std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && TextWidth(longer, style) > width) {
+    const std::uint64_t wordSum = Thousandths(drawn, i, end, style.bold);
+    const std::uint64_t longerSum = line.empty() ? wordSum : lineSum + space + wordSum;
+    if (!line.empty() && Pixels(longerSum, style.size) > width) {
       lines.push_back(line);
-      line = word;
+      line.assign(drawn, i, end - i);
+      lineSum = wordSum;
     } else {
-      line = longer;
+      if (!line.empty()) line += ' ';
+      line.append(drawn, i, end - i);
+      lineSum = longerSum;
     }
-    if (TextWidth(line, style) > width) line = FoldedText(line, style, width);
+    if (Pixels(lineSum, style.size) > width) {
+      line = FoldedText(line, style, width);
+      lineSum = Thousandths(line, 0, line.size(), style.bold);
+    }
     i = end + 1;
   }
   if (!line.empty()) lines.push_back(line);

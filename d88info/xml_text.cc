@@ -3,8 +3,11 @@
 #include "d88info/text.h"
 
 std::string XmlText(const std::string& text) {
+  const std::string escaped = Escaped(text, false);
+  if (escaped.find_first_of("&<>\"") == std::string::npos) return escaped;
   std::string out;
-  for (char c : Escaped(text, false)) {
+  out.reserve(escaped.size() + 16);
+  for (char c : escaped) {
     switch (c) {
       case '&':
         out += "&amp;";

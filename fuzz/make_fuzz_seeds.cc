@@ -133,6 +133,11 @@ std::vector<Seed> Seeds() {
        [] {
          return fixture::BuildImage({WithMedia(0x20), fixture::LayoutDisk(k2D)});
        }},
+      // The same within fuzz_info's cap: a bare 2HD header before the disk.
+      {"bare-2hd-then-2d",
+       [] {
+         return fixture::BuildImage({fixture::EmptyDisk(0x20), fixture::LayoutDisk(k2D)});
+       }},
       {"three-disks",
        [] {
          return fixture::BuildImage(
@@ -173,7 +178,9 @@ std::vector<Seed> MarkedSeeds() {
 // starting points, and images inside archives for the others.
 std::vector<Seed> ArchiveSeeds() {
   using fixture::ArchiveEntry;
-  const auto disk = [](Edition edition) { return fixture::BuildDisk(fixture::LayoutDisk(edition)); };
+  const auto disk = [](Edition edition) {
+    return fixture::BuildDisk(fixture::LayoutDisk(edition));
+  };
   return {
       {"archive-zip",
        [=] {
@@ -181,10 +188,15 @@ std::vector<Seed> ArchiveSeeds() {
                                      {"readme.txt", Bytes(40, 'x')},
                                      {"\x83\x51\x81\x5B\x83\x80.d88", disk(Edition::k2D)}});
        }},
-      {"archive-zip-utf8", [=] { return fixture::ZipArchive({{"\xE3\x82\xB2.d88", disk(Edition::k2D), true}}); }},
+      {"archive-zip-utf8",
+       [=] {
+         return fixture::ZipArchive({{"\xE3\x82\xB2.d88", disk(Edition::k2D), true}});
+       }},
       {"archive-gzip", [=] { return fixture::GzipFile(disk(Edition::k2D), "disk.d88"); }},
       {"archive-tar",
-       [=] { return fixture::TarArchive({{"a.d88", disk(Edition::k2DD)}, {"b.d88", Bytes(700, 0)}}); }},
+       [=] {
+         return fixture::TarArchive({{"a.d88", disk(Edition::k2DD)}, {"b.d88", Bytes(700, 0)}});
+       }},
       {"archive-lzh",
        [=] {
          return fixture::LzhArchive({{"\x83\x51\x81\x5B\x83\x80.d88", disk(Edition::k2DD)}});
@@ -193,22 +205,21 @@ std::vector<Seed> ArchiveSeeds() {
        [=] {
          return fixture::ZipArchive(
              {{"inner.lzh", fixture::LzhArchive({{"disk.d88", disk(Edition::k2D)}})},
-              {"inner.tar.gz", fixture::GzipFile(fixture::TarArchive({{"t.d88", disk(Edition::k2DD)}}))}});
+              {"inner.tar.gz",
+               fixture::GzipFile(fixture::TarArchive({{"t.d88", disk(Edition::k2DD)}}))}});
        }},
-      {"archive-zip-truncated", [=] { return Truncated(fixture::ZipArchive({{"disk.d88", disk(Edition::k2DD)}}), 9000); }},
+      {"archive-zip-truncated",
+       [=] {
+         return Truncated(fixture::ZipArchive({{"disk.d88", disk(Edition::k2DD)}}), 9000);
+       }},
   };
 }
 
-// Writes each seed into dir, as NAME.d88. Returns false after saying why.
-bool WriteSeeds(const std::vector<Seed>& seeds, const std::string& dir) {
-  for (const Seed& seed : seeds) {
-    const std::string path = dir + "/" + seed.name + ".d88";
-    if (!fixture::WriteFile(path, seed.build())) {
-      std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());
-      return false;
-    }
-  }
-  return true;
+// The seeds as the images written, each as NAME.d88.
+std::vector<fixture::NamedImage> AsImages(const std::vector<Seed>& seeds) {
+  std::vector<fixture::NamedImage> images;
+  for (const Seed& seed : seeds) images.push_back({std::string(seed.name) + ".d88", seed.build});
+  return images;
 }
 
 }  // namespace
@@ -222,6 +233,9 @@ int main(int argc, char* argv[]) {
   }
   std::vector<Seed> seeds = Seeds();
   for (Seed& seed : MarkedSeeds()) seeds.push_back(std::move(seed));
-  if (!WriteSeeds(seeds, argv[1])) return 1;
-  return argc == 3 && !WriteSeeds(ArchiveSeeds(), argv[2]) ? 1 : 0;
+  const int status = fixture::WriteNamedImages(argv[0], argv[1], AsImages(seeds));
+  if (argc == 3 && fixture::WriteNamedImages(argv[0], argv[2], AsImages(ArchiveSeeds())) != 0) {
+    return 1;
+  }
+  return status;
 }

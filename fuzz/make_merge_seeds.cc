@@ -4,7 +4,6 @@
 // small disk of short sectors, so that the fuzzer's inputs stay small and
 // quick; two hold PROG's track of the layout disk, so that d88cut's
 // verdicts are reached, whole and not.
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,16 +102,11 @@ std::vector<Seed> Seeds() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s directory\n", argv[0]);
-    return 1;
-  }
+  std::vector<fixture::NamedImage> inputs;
   for (const Seed& seed : Seeds()) {
-    const std::string path = std::string(argv[1]) + "/" + seed.name + ".merge";
-    if (!fixture::WriteFile(path, fuzz::JoinMergeInput({seed.options, seed.dumps}))) {
-      std::fprintf(stderr, "make_merge_seeds: cannot write %s\n", path.c_str());
-      return 1;
-    }
+    inputs.push_back({std::string(seed.name) + ".merge", [seed] {
+                        return fuzz::JoinMergeInput({seed.options, seed.dumps});
+                      }});
   }
-  return 0;
+  return fixture::WriteNamedImagesIntoArgument(argc, argv, inputs);
 }

@@ -67,9 +67,13 @@ class ArchiveReader {
   // Whether the member is a regular file (not a directory, link or device).
   bool IsFile() const { return isFile; }
   bool IsDirectory() const { return isDirectory; }
+  // The size the member's header states, or -1 when it states none (a
+  // compressed stream's, say). Only a header's word: the data may differ.
+  std::int64_t DeclaredSize() const { return declaredSize; }
 
   // Appends to *to the member's data, at most limit bytes of it, and says
-  // whether that was all of it.
+  // whether that was all of it. It fills the room *to has set aside before
+  // it takes room for all the rest in one step.
   MemberData Read(std::size_t limit, std::vector<unsigned char>* to);
 
   // Reads and drops the member's data, at most limit bytes of it; *read
@@ -90,6 +94,7 @@ class ArchiveReader {
   std::string name;
   bool isFile = false;
   bool isDirectory = false;
+  std::int64_t declaredSize = -1;
   std::string failure;
 };
 

@@ -129,6 +129,7 @@ NextMember ArchiveReader::Next() {
   const InUtf8 utf8;
   name.clear();
   isFile = isDirectory = false;
+  declaredSize = -1;
   if (state->archive == nullptr) return NextMember::kFailed;
   struct archive_entry* entry = nullptr;
   const int result = archive_read_next_header(state->archive, &entry);
@@ -149,6 +150,7 @@ NextMember ArchiveReader::Next() {
   if (pathname != nullptr) name = pathname;
   isFile = archive_entry_filetype(entry) == AE_IFREG;
   isDirectory = archive_entry_filetype(entry) == AE_IFDIR;
+  if (archive_entry_size_is_set(entry) != 0) declaredSize = archive_entry_size(entry);
   return NextMember::kMember;
 }
 
@@ -156,9 +158,13 @@ MemberData ArchiveReader::Read(std::size_t limit, std::vector<unsigned char>* to
   const InUtf8 utf8;
   std::size_t read = 0;
   while (true) {
-    // Past the limit, one byte more tells whether there is more.
-    const std::size_t want = read < limit ? std::min(kPiece, limit - read) : 1;
+    // Past the limit, one byte more tells whether there is more. The room
+    // set aside is filled first; past it, room for all the rest is taken
+    // at once, so that what was read is copied once, not at every growth.
+    std::size_t want = read < limit ? std::min(kPiece, limit - read) : 1;
     const std::size_t at = to->size();
+    if (to->capacity() == at) to->reserve(at + (read < limit ? limit - read : 0) + 1);
+    want = std::min(want, to->capacity() - at);
     to->resize(at + want);
     const la_ssize_t got = archive_read_data(state->archive, to->data() + at, want);
     to->resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));

@@ -259,6 +259,8 @@ ScanEnd D88Image::FailureEnd(int errorsBefore) const {
   return hostErrorCount != errorsBefore ? ScanEnd::kHostError : ScanEnd::kFileEnd;
 }
 
+// Puts the scan before track's first record. Returns false when the track
+// is absent or the seek to it fails; scan->end then says which.
 bool D88Image::StartScan(int track, RecordScan* scan) {
   scan->position = TrackStart(track);
   scan->index = 0;
@@ -310,14 +312,15 @@ bool D88Image::FirstRecord(RecordScan* scan) {
   return false;
 }
 
-// Moves past the current record's data and reads the next header. Returns
-// false when the current record is the track's last by the count its own
-// header gives, or when the next header cannot be reached, read whole, or
-// ends the track.
+// Whether the current record is the track's last by the sector count that
+// its own header gives: true for the record whose index is that count less
+// one, false before it and for every record past it.
 bool D88Image::IsLastByCount(const RecordScan& scan) {
   return scan.index == static_cast<std::int64_t>(SectorCount(scan.header)) - 1;
 }
 
+// The current record as its header gives it, at the file offset of that
+// header.
 SectorRecord D88Image::RecordOf(const RecordScan& scan) {
   return {scan.position,
           scan.header[d88::kSectorCOffset],
@@ -331,6 +334,10 @@ SectorRecord D88Image::RecordOf(const RecordScan& scan) {
           DataSize(scan.header)};
 }
 
+// Moves past the current record's data and reads the next header. Returns
+// false when the current record is the track's last by the count its own
+// header gives, or when the next header cannot be reached, read whole, or
+// ends the track.
 bool D88Image::NextRecord(RecordScan* scan) {
   if (IsLastByCount(*scan)) {
     scan->end = ScanEnd::kLastByCount;

@@ -1,12 +1,13 @@
 // D88Image: random access to the sectors of one disk inside a D88 file.
 //
 // The reader reads the file afresh on every call and keeps in memory only the
-// index of disks and the selected disk's header. It never prints: every
-// operation answers a bool or a count, and every kind of absence (no file,
-// bad track index, missing track, sector not on the track, file cut short)
-// comes back as false or as fewer bytes than asked. A failing host (a read
-// or a seek that the stream itself fails) gives the same answers and is
-// also remembered, with the system's reason, until the next Open.
+// index of disks, the selected disk's header, the account of the sectors
+// its last run found and what its track scans have cost. It never prints:
+// every kind of absence (no file, bad track index, missing track, sector
+// not on the track, file cut short) comes back as false, -1 or fewer bytes
+// than asked. A failing host (a read or a seek that the stream itself
+// fails) gives the same answers and is also remembered, with the system's
+// reason, until the next Open.
 #ifndef D88CUT_IMAGE_D88_IMAGE_H_
 #define D88CUT_IMAGE_D88_IMAGE_H_
 
@@ -239,8 +240,8 @@ class D88Image {
   // Indexes the disks of the file. Returns false, and changes nothing,
   // when the stream fails to read the first header.
   bool IndexDisks();
-  // Each answers false when the bytes are not there; a failing stream is
-  // also noted as a host error.
+  // Each answers false (ReadUpTo: fewer bytes than count) when the bytes
+  // are not there; a failing stream is also noted as a host error.
   bool Sought(SeekResult result);
   bool SeekTo(std::int64_t position);
   bool ReadExactly(unsigned char* destination, int count);

@@ -60,8 +60,18 @@ struct IndexCase {
   int diskCount;
 };
 
+// disk with its header's size field (4 bytes at 0x1C) set to size.
 Bytes WithDiskSize(Bytes disk, std::uint32_t size) {
-  for (std::size_t i = 0; i < 4; ++i) disk[0x1C + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  constexpr std::size_t kSizeField = 0x1C;
+  // Every caller passes a whole header. The check also shows the optimizer
+  // that the field is there: without it g++ 12 at -O3 warns of an overflow.
+  if (disk.size() < kSizeField + 4) {
+    ADD_FAILURE() << "no disk header to set the size of";
+    return disk;
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    disk[kSizeField + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  }
   return disk;
 }
 

@@ -279,7 +279,18 @@ TEST_F(D88infoArchiveTest, ACorruptCutShortOrBombArchiveIsSaidWithWhatCouldBeRea
   // A disk larger than what the library inflates at a time, so that what
   // was inflated before the end can be read.
   const Bytes gzip = fixture::GzipFile(fixture::BuildDisk(fixture::Full2ddDisk()), "disk.d88");
+  // Four full disks in one file: more than is first set aside for a member
+  // whose header states no size, as a gzip member's does not.
+  Bytes fourDisks;
+  for (int disk = 0; disk < 4; ++disk) {
+    const Bytes one = fixture::BuildDisk(fixture::Full2ddDisk());
+    fourDisks.insert(fourDisks.end(), one.begin(), one.end());
+  }
+  const Bytes largeGzip = fixture::GzipFile(fourDisks, "disks.d88");
   const BoundCase cases[] = {
+      {"a gzip member past the room first set aside is read whole", "disks.d88.gz",
+       [&](const std::filesystem::path& dir) { Write(dir / "disks.d88.gz", largeGzip); },
+       {"image"}, "whole", "Disk 3 at offset "},
       {"a ZIP archive cut short inside its second member", "cut.zip",
        [&](const std::filesystem::path& dir) {
          Write(dir / "cut.zip", Bytes(zip.begin(), zip.begin() + static_cast<long>(Complete().size()) + 4000));

@@ -405,4 +405,73 @@ TEST_F(D88infoCollectionTest, TheSummarysColumnsLineUpAsATerminalDrawsThemAndHid
   EXPECT_EQ(row, std::size(cases));
 }
 
+// Dumps of one disk of which none gives every file whole are what d88merge
+// is for: the summary names them after their lines, with the command, and
+// the command joins them into an image that d88cut cuts whole.
+TEST_F(D88infoCollectionTest, DumpsOfOneDiskThatNoneGivesWholeAreNamedForD88merge) {
+  const auto named = [](const char* name, std::function<Bytes()> bytes) {
+    return [name, bytes] {
+      Bytes image = bytes();
+      for (std::size_t i = 0; i < 16; ++i) image[i] = static_cast<std::uint8_t>(name[i]);
+      return image;
+    };
+  };
+  const auto otherLayout = [] {
+    Disk disk = fixture::Full2ddDisk();
+    disk.name = "LAYOUT 2DD";
+    return fixture::BuildDisk(disk);
+  };
+  const struct {
+    const char* what;
+    std::vector<Member> images;
+    std::string hint;  // the line after the images', or empty when there is none
+  } cases[] = {
+      {"worn in two places, each whole where the other is not",
+       {{"worn.d88", Damaged}, {"marked.d88", Marked}},
+       "Images 1 and 2 are dumps of one disk and none gives every file whole: d88merge -o "
+       "../in/worn-merged.d88 ../in/worn.d88 ../in/marked.d88 joins them into one image.\n"},
+      {"a whole dump among them mends nothing",
+       {{"worn.d88", Damaged}, {"whole.d88", Complete}, {"marked.d88", Marked}},
+       ""},
+      {"two disks of other names",
+       {{"worn.d88", Damaged}, {"other.d88", named("ANOTHER DISK\0\0\0\0", Marked)}},
+       ""},
+      {"one name, but other sectors", {{"worn.d88", Damaged}, {"other.d88", otherLayout}}, ""},
+      {"one dump alone", {{"worn.d88", Damaged}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--summary"};
+    const std::vector<std::string> paths = Put(c.images);
+    args.insert(args.end(), paths.begin(), paths.end());
+    const fixture::ToolRun run = Info(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
+    EXPECT_EQ(lines, paths.size() + (c.hint.empty() ? 0 : 1)) << run.out;
+    if (!c.hint.empty()) {
+      ASSERT_GE(run.out.size(), c.hint.size());
+      EXPECT_EQ(run.out.substr(run.out.size() - c.hint.size()), c.hint);
+    }
+    args.insert(args.begin(), "--json");
+    const fixture::ToolRun documents = Info(args);
+    const std::size_t last = documents.out.rfind('\n', documents.out.size() - 2);
+    const json end = json::parse(documents.out.substr(last == std::string::npos ? 0 : last + 1));
+    EXPECT_EQ(end.contains("merge"), !c.hint.empty()) << documents.out;
+    if (c.hint.empty() || fixture::ToolIsWindowsBuild()) continue;
+
+    // The command given, run as a shell would run it, with this build's d88merge.
+    const std::string command = end["merge"]["command"].get<std::string>();
+    ASSERT_EQ(command.rfind("d88merge ", 0), 0u);
+    const fixture::ToolRun merged =
+        OnHost({"sh", "-c", "\"$0\" " + command.substr(9), D88MERGE_BUILT});
+    EXPECT_EQ(merged.exitCode, 0) << merged.out << merged.err;
+    area.ClearWork();
+    const fixture::ToolRun cut = fixture::RunTool({fixture::ToolPath(), "../in/worn-merged.d88"}, area.work());
+    EXPECT_EQ(cut.exitCode, 0);
+    EXPECT_EQ(cut.err, "") << "every file whole and clean from the merge";
+    EXPECT_EQ(fixture::FilesIn(area.work()).size(), 6u);
+    area.ClearWork();
+  }
+}
+
 }  // namespace

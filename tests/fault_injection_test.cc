@@ -2,10 +2,9 @@
 // read, seek, write, flush, close, rename or create, and stop signals at the
 // writes, flushes, creates and renames. Whatever fails, no file is left
 // half-written, no temporary file outlives the run, and a run that did not
-// cut every file never says it did.
+// cut every file never says it did. And the test tree's own image writers
+// say each image they could not write.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,8 +61,8 @@ const Fault kFaults[] = {
 // exit_group does not return; d88merge sets its stop handlers, and asks
 // for memory, which a fault there would only make a run that ends in
 // want of it.
-const std::set<std::string> kNotInjected = {"rt_sigprocmask", "exit_group", "rt_sigaction",
-                                            "brk", "mmap", "munmap"};
+const std::set<std::string> kNotInjected = {"rt_sigprocmask", "exit_group", "rt_sigaction", "brk",
+                                            "mmap",           "munmap"};
 
 std::string FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -575,6 +575,48 @@ TEST_F(MergeFaultTest, EveryCallFromTheFirstLookAtTheOutputFailsInTurnAndOutIsNe
     }
   });
   EXPECT_GT(runs, 30) << "every read, seek, write, flush, close, rename and create";
+}
+
+// The tests' images come from programs that write them into a directory:
+// each image they cannot write is said with the system's reason, the others
+// are written all the same, and the exit status tells it, so that no test
+// runs on an image cut short.
+TEST_F(FaultInjectionTest, TheImageWritersSayEachImageTheyCouldNotWrite) {
+  struct Case {
+    const char* injection;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"inject=write:error=ENOSPC", "No space left on device"},  // a full disk
+      {"inject=close:error=EIO", "Input/output error"},          // a failure told only at the close
+  };
+  const std::string dir = std::filesystem::absolute(area.work()).string();
+  const std::string image = dir + "/marked.d88";
+  fixture::RunOptions hostProgram;
+  hostProgram.hostProgram = true;
+  const fixture::ToolRun clean =
+      fixture::RunTool({MAKE_TEST_IMAGES_BUILT, dir}, area.work(), hostProgram);
+  ASSERT_EQ(clean.exitCode, 0) << clean.err;
+  const std::vector<std::string> all = fixture::FilesIn(area.work());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.injection);
+    area.ClearWork();
+    // -P: only the calls on that one image fail.
+    const fixture::ToolRun run =
+        RunUnderStrace({"-o", "/dev/null", "-P", image, "-e", c.injection},
+                       {MAKE_TEST_IMAGES_BUILT, dir}, area.work(), hostProgram);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(MAKE_TEST_IMAGES_BUILT) + ": cannot write " + image + ": " +
+                           c.reason + "\n");
+    EXPECT_EQ(fixture::FilesIn(area.work()), all) << "the images after it are written too";
+  }
+  const fixture::ToolRun nowhere =
+      fixture::RunTool({MAKE_TEST_IMAGES_BUILT, dir + "/absent"}, area.work(), hostProgram);
+  EXPECT_EQ(nowhere.exitCode, 1);
+  EXPECT_NE(nowhere.err.find(": cannot write " + dir +
+                             "/absent/complete.d88: No such file or directory\n"),
+            std::string::npos)
+      << nowhere.err;
 }
 
 }  // namespace

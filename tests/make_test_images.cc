@@ -24,7 +24,6 @@
 //                 stacked combining marks
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,7 +165,8 @@ const Image kImages[] = {
     {"zip", Zip},
     {"control-name", [] { return Named(std::string(16, '\x01')); }},
     {"name-" + Repeated("&", 200).substr(0, 200), [] { return fixture::BuildDisk(Complete()); }},
-    {"name-" + Repeated("#+=<>~^", 28).substr(0, 196), [] { return fixture::BuildDisk(Complete()); }},
+    {"name-" + Repeated("#+=<>~^", 28).substr(0, 196),
+     [] { return fixture::BuildDisk(Complete()); }},
     {"name-" + Repeated("\xD0\x96\xD0\xA9", 60).substr(0, 240),  // Ж Щ
      [] { return fixture::BuildDisk(Complete()); }},
     {"name-" + Repeated("\xE2\xB8\xBB", 80).substr(0, 240),  // U+2E3B
@@ -178,16 +178,7 @@ const Image kImages[] = {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s directory\n", argv[0]);
-    return 1;
-  }
-  for (const Image& image : kImages) {
-    const std::string path = std::string(argv[1]) + "/" + image.name + ".d88";
-    if (!fixture::WriteFile(path, image.build())) {
-      std::fprintf(stderr, "make_test_images: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  std::vector<fixture::NamedImage> images;
+  for (const Image& image : kImages) images.push_back({image.name + ".d88", image.build});
+  return fixture::WriteNamedImagesIntoArgument(argc, argv, images);
 }

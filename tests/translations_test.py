@@ -40,7 +40,7 @@ def entries(po):
                     continue
                 m = re.match(r'^"(.*)"$', line)
                 if m and current is not None and out and current.startswith(key):
-                    out[-1] += m.group(2)
+                    out[-1] += m.group(1)
             return out
         ids = strings("msgid")
         if not ids or ids[0] == "":

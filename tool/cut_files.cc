@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "tool/messages.h"
-#include "tool/run.h"
 #include "tool/whole_file.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #define D88CUT_TOOL_CUT_FILES_H_
 
 #include "image/d88_image.h"
+#include "tool/exit_codes.h"
 #include "tool/extraction_plan.h"
 
 // What a run of the plan did, for its exit code.
@@ -21,7 +22,7 @@ void CutFile(D88Image& image, const PlannedFile& file, CutRun* run);
 
 // Cuts every planned file, in order, from the selected disk of image, which
 // SelectPlanDisk accepted. Returns kExitDone, kExitOutputFailed or
-// kExitReadFailed (see run.h), whatever the disk held.
+// kExitReadFailed, whatever the disk held.
 int RunExtractionPlan(D88Image& image, const char* imagePath);
 
 #endif  // D88CUT_TOOL_CUT_FILES_H_

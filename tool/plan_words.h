@@ -65,7 +65,8 @@ void FillPhrase(const char* text, const PhraseField* fields, std::size_t count, 
 // its capacity is cut off.
 class Phrase {
  public:
-  Phrase() : length(0), text() {}
+  // Only the first character is set: the rest is written before it is read.
+  Phrase() : length(0) { text[0] = '\0'; }
 
   // The phrase english in language, its fields filled.
   static Phrase Say(const Language& language, const char* english,

@@ -3,12 +3,12 @@
 // of its own, in the order chosen, until it is cleared; above them the
 // summary of them all, and where several chosen at once are dumps of one
 // disk, the offer to merge them. This is the wiring; the words are in
-// words.js, the worker's messages in protocol.js, what a result shows in
+// page_phrases.js, the worker's messages in protocol.js, what a result shows in
 // views.js.
 import {Reply, request} from './protocol.js';
 import {ArchiveResult, ImageResult, baseName, currentLanguage, element, mergeOffer, mergeTable, say,
         sayPhrase, summaryTable, switchLanguage} from './views.js';
-import {browserLanguage, takeCatalogs} from './words.js';
+import {browserLanguage, takeCatalogs} from './page_phrases.js';
 
 // ---- The status line.
 

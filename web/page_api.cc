@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "d88info/archive_walk.h"
-#include "d88info/catalogs.h"
+#include "d88info/languages.h"
 #include "d88info/inspection.h"
 #include "d88info/report.h"
 #include "d88info/text.h"

@@ -2,7 +2,7 @@
 """The page's catalogs: from the template that scripts/phrases gathers (the
 phrases of d88info and of the page's own scripts) and each translator's
 po/LANGUAGE.po, the translations of the page's own phrases (those the
-template finds in its scripts, web/*.js), as the JSON that the page reads (words.js):
+template finds in its scripts, web/*.js), as the JSON that the page reads (page_phrases.js):
 
   {"ja": {"plurals": 1, "phrases": {"English": "translation",
                                     "singular": ["form", ...]}}, ...}

@@ -6,7 +6,7 @@
 // back when it is cleared.
 import {drawMap} from './map_drawing.js';
 import {ReportKind} from './protocol.js';
-import {numberIn, phrase} from './words.js';
+import {numberIn, phrase} from './page_phrases.js';
 
 const kLargeMap = 2 * 1024 * 1024;  // bytes of SVG past which the map waits to be asked for
 

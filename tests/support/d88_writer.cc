@@ -1,7 +1,12 @@
 #include "tests/support/d88_writer.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace fixture {
 namespace {
@@ -101,12 +106,50 @@ Bytes BuildImage(const std::vector<Disk>& disks) {
   return out;
 }
 
-bool WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+bool WriteFile(const std::string& path, const Bytes& bytes, std::string* why) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool written = file != nullptr;
+  if (written && !bytes.empty()) {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  }
+  int error = written ? 0 : errno;
+  // The bytes reach the file only when it closes, and that can fail too.
+  if (file != nullptr && std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written && why != nullptr) *why = std::strerror(error);
+  return written;
+}
+
+int WriteNamedImages(const char* program, const std::string& dir,
+                     const std::vector<NamedImage>& images) {
+  int status = 0;
+  for (const NamedImage& image : images) {
+    const std::filesystem::path path = std::filesystem::path(dir) / image.name;
+    std::string why;
+    std::error_code made;
+    if (std::filesystem::path(image.name).has_parent_path()) {
+      std::filesystem::create_directories(path.parent_path(), made);
+    }
+    if (made) {
+      why = made.message();
+    } else if (WriteFile(path.string(), image.build(), &why)) {
+      continue;
+    }
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path.string().c_str(), why.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+int WriteNamedImagesIntoArgument(int argc, char* argv[], const std::vector<NamedImage>& images) {
+  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "make_images";
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: %s directory\n", program);
+    return 1;
+  }
+  return WriteNamedImages(program, argv[1], images);
 }
 
 std::optional<Bytes> ReadFile(const std::string& path) {

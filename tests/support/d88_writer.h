@@ -7,6 +7,7 @@
 #define D88CUT_TESTS_SUPPORT_D88_WRITER_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,8 +59,29 @@ Bytes BuildImage(const std::vector<Disk>& disks);
 // The file offset of track `index`'s first record within BuildDisk(disk).
 std::uint32_t TrackOffset(const Disk& disk, int index);
 
-// Writes bytes to path, replacing the file. Returns false on failure.
-bool WriteFile(const std::string& path, const Bytes& bytes);
+// Writes bytes to path, replacing the file. Returns false on failure, and
+// then puts the system's words for it in *why when why is given.
+bool WriteFile(const std::string& path, const Bytes& bytes, std::string* why = nullptr);
+
+// An image that a program of the test tree writes: its file name in the
+// directory it is written to (a subdirectory may lead it), and what makes
+// its bytes, called only when it is written.
+struct NamedImage {
+  std::string name;
+  std::function<Bytes()> build;
+};
+
+// Writes each image into dir under its name, making the subdirectories its
+// name leads with, and goes on after a failure; each failure is said on
+// standard error as "program: cannot write PATH: why". Returns the exit
+// status for program: 0 when every image was written, 1 otherwise.
+int WriteNamedImages(const char* program, const std::string& dir,
+                     const std::vector<NamedImage>& images);
+
+// WriteNamedImages for a program whose command line is the directory and
+// nothing else. Returns 1 after the usage on standard error for any other
+// command line.
+int WriteNamedImagesIntoArgument(int argc, char* argv[], const std::vector<NamedImage>& images);
 
 // Reads a whole file; an absent file reads as nullopt.
 std::optional<Bytes> ReadFile(const std::string& path);

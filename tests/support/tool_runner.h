@@ -1,10 +1,12 @@
-// Runs the built d88cut as a user would: as its own process, in a directory
-// of the test's, with standard output and standard error captured apart.
+// Runs the built programs (d88cut, d88info) as a user would: each as its
+// own process, in a directory of the test's, with standard output and
+// standard error captured apart.
 //
-// The tool under test comes from the environment: D88CUT_TOOL is its path,
-// D88CUT_LAUNCHER an optional program that starts it (an emulator for a
-// cross build), and D88CUT_CONSOLE_CRLF=1 says that its console lines end in
-// CR LF, as a Windows program's text-mode streams write them.
+// The programs under test come from the environment: D88CUT_TOOL is
+// d88cut's path and D88INFO_TOOL, when set, d88info's (see InfoPath),
+// D88CUT_LAUNCHER an optional program that starts them (an emulator for a
+// cross build), and D88CUT_CONSOLE_CRLF=1 says that their console lines end
+// in CR LF, as a Windows program's text-mode streams write them.
 #ifndef D88CUT_TESTS_SUPPORT_TOOL_RUNNER_H_
 #define D88CUT_TESTS_SUPPORT_TOOL_RUNNER_H_
 

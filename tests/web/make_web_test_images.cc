@@ -19,8 +19,6 @@
 //
 // and in reference/ the disks that d88cut itself would read when the page
 // cuts from another disk: two-disks-disk1.d88, disk 1 of two-disks.d88 alone.
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,45 +81,34 @@ Bytes Truncated() {
   return bytes;
 }
 
-struct Image {
-  std::string name;
-  Bytes bytes;
+Disk TwoDisksFirst() { return fixture::EmptyDisk(0x20, "SYSTEM 2HD"); }
+
+const std::vector<fixture::NamedImage> kImages = {
+    {"complete-2dd.d88", [] { return fixture::BuildDisk(Layout()); }},
+    {"damaged.d88", [] { return fixture::BuildDisk(Damaged()); }},
+    {"marked.d88", [] { return fixture::BuildDisk(Marked()); }},
+    {"truncated.d88", Truncated},
+    {"two-disks.d88",
+     [] {
+       return fixture::BuildImage({TwoDisksFirst(), Named("PROGRAM DISK")});
+     }},
+    {"2hd.d88", [] { return fixture::BuildDisk(Named("A 2HD DISK", 0x20)); }},
+    {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88",
+     [] { return fixture::BuildDisk(Named(kShiftJisDiskName)); }},
+    {kMarkupName, [] { return fixture::BuildDisk(Named(kMarkupDiskName)); }},
+    {"hostile-4mib.d88", [] { return fixture::OneRunImage(64, std::size_t{1} << 16); }},
+    {"sjis-names.zip",
+     [] {
+       return fixture::ZipArchive({{kShiftJisMemberName, fixture::BuildDisk(Layout())},
+                                   {"worn/damaged.d88", fixture::BuildDisk(Damaged())}});
+     }},
+    {"disks.lzh", [] { return fixture::LzhArchive({{"complete-2dd.d88", fixture::BuildDisk(Layout())}}); }},
+    {"not-an-image.bin", NoFormat},
+    {"reference/two-disks-disk1.d88", [] { return fixture::BuildDisk(Named("PROGRAM DISK")); }},
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s directory\n", argv[0]);
-    return 1;
-  }
-  const std::string dir = argv[1];
-  std::error_code made;
-  std::filesystem::create_directories(dir + "/reference", made);
-  const Disk twoDisksFirst = fixture::EmptyDisk(0x20, "SYSTEM 2HD");
-  const std::vector<Image> images = {
-      {"complete-2dd.d88", fixture::BuildDisk(Layout())},
-      {"damaged.d88", fixture::BuildDisk(Damaged())},
-      {"marked.d88", fixture::BuildDisk(Marked())},
-      {"truncated.d88", Truncated()},
-      {"two-disks.d88", fixture::BuildImage({twoDisksFirst, Named("PROGRAM DISK")})},
-      {"2hd.d88", fixture::BuildDisk(Named("A 2HD DISK", 0x20))},
-      {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88",
-       fixture::BuildDisk(Named(kShiftJisDiskName))},
-      {kMarkupName, fixture::BuildDisk(Named(kMarkupDiskName))},
-      {"hostile-4mib.d88", fixture::OneRunImage(64, std::size_t{1} << 16)},
-      {"sjis-names.zip", fixture::ZipArchive({{kShiftJisMemberName, fixture::BuildDisk(Layout())},
-                                              {"worn/damaged.d88", fixture::BuildDisk(Damaged())}})},
-      {"disks.lzh", fixture::LzhArchive({{"complete-2dd.d88", fixture::BuildDisk(Layout())}})},
-      {"not-an-image.bin", NoFormat()},
-      {"reference/two-disks-disk1.d88", fixture::BuildDisk(Named("PROGRAM DISK"))},
-  };
-  for (const Image& image : images) {
-    if (!fixture::WriteFile(dir + "/" + image.name, image.bytes)) {
-      std::fprintf(stderr, "make_web_test_images: cannot write %s/%s\n", dir.c_str(),
-                   image.name.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  return fixture::WriteNamedImagesIntoArgument(argc, argv, kImages);
 }

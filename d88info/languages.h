@@ -1,8 +1,8 @@
 // The languages d88info speaks besides English: each one's catalog, as
 // gettext's msgfmt compiled its translator's po/LANGUAGE.po, carried inside
 // the program so that it speaks them wherever it is copied.
-#ifndef D88CUT_D88INFO_CATALOGS_H_
-#define D88CUT_D88INFO_CATALOGS_H_
+#ifndef D88CUT_D88INFO_LANGUAGES_H_
+#define D88CUT_D88INFO_LANGUAGES_H_
 
 #include <string>
 #include <vector>
@@ -18,4 +18,4 @@ Language LanguageFor(const std::vector<std::string>& codes);
 // The codes of the languages whose catalogs d88info carries.
 std::vector<std::string> CarriedLanguages();
 
-#endif  // D88CUT_D88INFO_CATALOGS_H_
+#endif  // D88CUT_D88INFO_LANGUAGES_H_

@@ -1,4 +1,4 @@
-#include "d88info/catalogs.h"
+#include "d88info/languages.h"
 
 #include <cstddef>
 
