@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "d88info/text.h"
+#include "d88info/words.h"
 #include "host/paths.h"
 
 namespace {
@@ -128,6 +129,7 @@ LevelEnd HandOnRead(Walk& walk, const Level& level, ArchiveMember& member,
     member.kind = report.notD88.Found() ? MemberKind::kNotImage : MemberKind::kImage;
     member.image = image.get();
     member.report = &report;
+    member.data = bytes.data();
   }
   HandOn(walk, member);
   if (!walk.status.ok() || member.kind != MemberKind::kArchive) return LevelEnd();
@@ -187,6 +189,7 @@ LevelEnd ReadMembers(Walk& walk, const Level& level) {
         broken.failure = inner.failure;
         broken.image = nullptr;
         broken.report = nullptr;
+        broken.data = nullptr;
         walk.status = walk.sink(broken);
       } else if (inner.end != ArchiveEnd::kWhole) {
         return inner;
@@ -241,7 +244,7 @@ Status WalkArchive(const std::string& path, ArchiveFormat format, const MemberSi
   outcome->unpack = IsCompressedStream(format) && !NamedAsTar(path)
                         ? "bsdcat " + file + " > " + QuotedForShell(StreamMemberName(path))
                         : "bsdtar -xf " + file;
-  if (!ArchivesAreRead()) {
+  if (!ReadsArchiveFormat(ArchiveFormatOf(format).key)) {
     outcome->end = ArchiveEnd::kNotRead;
     return Status();
   }

@@ -68,12 +68,13 @@ struct ArchiveMember {
   // inspection found; valid only while the member is handed on.
   D88Image* image = nullptr;
   const ImageReport* report = nullptr;
+  const unsigned char* data = nullptr;  // kImage, kNotImage: its `bytes` bytes, likewise
 };
 
 // How reading an archive ended.
 enum class ArchiveEnd : std::uint8_t {
   kWhole,        // every member was read
-  kNotRead,      // this build reads no archives (see ArchivesAreRead)
+  kNotRead,      // this build reads no archives of its format (see ReadsArchiveFormat)
   kNotOpened,    // the library could not open it (failure says why)
   kBroken,       // the library could read no further after `members` (failure says why)
   kBudgetSpent,  // its kArchiveBytesRead were read: the rest is not

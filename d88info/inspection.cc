@@ -166,6 +166,21 @@ std::string Fingerprint(const PlanReport& plan) {
   return Sha256Hex(reinterpret_cast<const unsigned char*>(lines.data()), lines.size());
 }
 
+}  // namespace
+
+Status InspectPlannedFiles(D88Image& image, PlanReport* plan) {
+  *plan = PlanReport();
+  for (int index = 0; index < kPlannedFileCount; ++index) {
+    PlannedFileReport file = InspectPlannedFile(image, index);
+    if (file.read.outcome == ReadOutcome::kReadFailed) return file.read.status;
+    plan->files.push_back(std::move(file));
+  }
+  plan->fingerprint = Fingerprint(*plan);
+  return HostFailure(image);
+}
+
+namespace {
+
 // What d88cut's plan does with the image: the same selection, the same
 // reads and the same decisions, only nothing is written.
 Status InspectPlan(D88Image& image, ImageReport* report) {
@@ -180,18 +195,15 @@ Status InspectPlan(D88Image& image, ImageReport* report) {
         IsKnownMedia(report->answer.media) ? AnswerKind::kMediaNotCut : AnswerKind::kUnknownMedia;
   }
   if (!cuts) return HostFailure(image);
-  for (int index = 0; index < kPlannedFileCount; ++index) {
-    PlannedFileReport file = InspectPlannedFile(image, index);
-    if (file.read.outcome == ReadOutcome::kReadFailed) return file.read.status;
+  const Status inspected = InspectPlannedFiles(image, &report->plan);
+  for (const PlannedFileReport& file : report->plan.files) {
     if (file.read.outcome != ReadOutcome::kNotCut) {
       ++report->answer.cut;
       report->answer.marked += file.read.markedCount;
     }
     if (file.read.outcome == ReadOutcome::kIncomplete) ++report->answer.incomplete;
-    report->plan.files.push_back(std::move(file));
   }
-  report->plan.fingerprint = Fingerprint(report->plan);
-  return HostFailure(image);
+  return inspected;
 }
 
 // The first disk after the first whose plan would cut files, the most of

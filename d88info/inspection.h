@@ -221,6 +221,12 @@ Status InspectImage(D88Image& image, const char* path, ImageReport* report);
 Status InspectImageBytes(D88Image& image, const unsigned char* bytes, std::size_t size,
                          const std::string& name, ImageReport* report);
 
+// The plan run on the disk of the open image that SelectPlanDisk selected,
+// as InspectImage runs it on the first: each file's read, what keeps it
+// from being cut whole and its SHA-256, then the files' fingerprint, into
+// *plan. Returns the host's failure of kRead, if any.
+Status InspectPlannedFiles(D88Image& image, PlanReport* plan);
+
 // Reads the records of a track when a report comes to it, so that only one
 // track's stand in memory however many records the image holds, and keeps
 // the report within the bounds above.

@@ -267,11 +267,15 @@ Status Summary::Add(const std::string& path, const RowSink& sink, Status* status
 
   ArchiveOutcome outcome;
   outcome.format = report.notD88.archive;
+  const bool opened = ReadsArchiveFormat(ArchiveFormatOf(outcome.format).key);
   if (!ArchivesAreRead()) {
     row.notes = Say(language, "not opened: d88info on this system reads no archives");
+  } else if (!opened) {
+    row.notes = Say(language, "not opened: d88info here reads no {brief}",
+                    {{"brief", Say(language, ArchiveFormatOf(outcome.format).brief).c_str()}});
   }
   Status written = sink(row);
-  if (!written.ok() || !ArchivesAreRead()) return written;
+  if (!written.ok() || !opened) return written;
   written = WalkArchive(
       path, report.notD88.archive,
       [&](const ArchiveMember& member) {

@@ -102,6 +102,8 @@ std::string StyleSheet() {
          ".not-in-file{fill:#FFF;stroke:#888;stroke-dasharray:2 1}\n"
          ".track-run line,.side-note line{stroke:#BBB;stroke-dasharray:1 3}\n"
          ".mark-cut{fill:#000}\n"
+         ".mark-cut-marked{fill:#FFF;stroke:#000;stroke-width:1.2;stroke-linejoin:round}\n"
+         ".mark-dot{fill:#D55E00;stroke:#000;stroke-width:.6}\n"
          "</style>\n";
 }
 
@@ -324,15 +326,20 @@ std::string RowGroup(const MapRow& row, const Language& language) {
 
 // --- Panels -----------------------------------------------------------------------
 
-// A mark for an outcome in box, drawn so that it needs no font: a tick for
-// a file cut, a half-filled disc for one cut incomplete, a cross for one
-// not cut.
-std::string OutcomeMark(ReadOutcome outcome, const MapBox& box) {
+// A mark for a file's outcome in box, drawn so that it needs no font: a
+// tick for a file cut, hollow and dotted when the file holds bytes of
+// sectors the disk marks, a half-filled disc for one cut incomplete, a
+// cross for one not cut.
+std::string OutcomeMark(const FileRead& read, const MapBox& box) {
   const int x = box.x, y = box.y;
-  switch (outcome) {
+  const std::string tick = "M" + Text(x + 1) + " " + Text(y + 6) + "l3 3l6 -7l1 1l-7 8z";
+  switch (read.outcome) {
     case ReadOutcome::kComplete:
-      return "<path class=\"mark-cut\" d=\"M" + Text(x + 1) + " " + Text(y + 6) +
-             "l3 3l6 -7l1 1l-7 8z\"/>";
+      if (read.markedCount > 0) {
+        return "<path class=\"mark-cut-marked\" d=\"" + tick + "\"/><circle class=\"mark-dot\" cx=\"" +
+               Text(x + 9) + "\" cy=\"" + Text(y + 9) + "\" r=\"2\"/>";
+      }
+      return "<path class=\"mark-cut\" d=\"" + tick + "\"/>";
     case ReadOutcome::kIncomplete:
       return "<circle cx=\"" + Text(x + 5) + "\" cy=\"" + Text(y + 6) +
              "\" r=\"4\" fill=\"none\" stroke=\"#000\"/><path d=\"M" + Text(x + 5) + " " +
@@ -345,17 +352,14 @@ std::string OutcomeMark(ReadOutcome outcome, const MapBox& box) {
          Text(y + 2) + "l-8 8\" stroke=\"#000\" stroke-width=\"1.6\"/>";
 }
 
-const char* OutcomeClass(ReadOutcome outcome) {
-  switch (outcome) {
-    case ReadOutcome::kComplete:
-      return "verdict cut";
-    case ReadOutcome::kIncomplete:
-      return "verdict incomplete";
-    case ReadOutcome::kNotCut:
-    case ReadOutcome::kReadFailed:
-      break;
-  }
-  return "verdict not-cut";
+// The classes of a verdict: its outcome's, and "marked" for a file cut
+// from sectors the disk marks.
+std::string OutcomeClass(const FileRead& read) {
+  const char* outcome = "verdict not-cut";
+  if (read.outcome == ReadOutcome::kComplete) outcome = "verdict cut";
+  if (read.outcome == ReadOutcome::kIncomplete) outcome = "verdict incomplete";
+  return read.markedCount > 0 && read.outcome != ReadOutcome::kNotCut ? std::string(outcome) + " marked"
+                                                                      : std::string(outcome);
 }
 
 std::string PanelTitle(const MapPanel& panel, const Language& language) {
@@ -460,8 +464,8 @@ Status WritePanel(const ImageReport& report, const MapPanel& panel, const TextSi
   for (const MapText& line : panel.answer) out += TextOf(line) + "\n";
   for (const MapVerdict& verdict : panel.verdicts) {
     const PlannedFileReport& file = report.plan.files[verdict.file];
-    out += "<g" + Attribute("class", OutcomeClass(file.read.outcome)) +
-           Attribute("data-file", file.name) + ">" + OutcomeMark(file.read.outcome, verdict.mark) +
+    out += "<g" + Attribute("class", OutcomeClass(file.read)) +
+           Attribute("data-file", file.name) + ">" + OutcomeMark(file.read, verdict.mark) +
            TextOf(verdict.name);
     for (const MapText& line : verdict.lines) out += TextOf(line);
     out += "</g>\n";

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "d88info/text.h"
+#include "host/archive_reader.h"
 #include "host/paths.h"
 
 namespace {
@@ -463,6 +464,23 @@ std::string VerdictText(const PlannedFileReport& file, const Language& language)
              {{"shortfall", JoinedClauses(groups, language).c_str()}});
 }
 
+std::string MarkedVerdictWords(const PlannedFileReport& file, const Language& language) {
+  std::vector<std::string> clauses = {VerdictText(file, language)};
+  const MarkedSector* const begin = file.read.marked;
+  const MarkedSector* const end = begin + std::max(0, std::min(file.read.markedCount, kMostSectorsOfAFile));
+  const bool oneTrack = std::all_of(begin, end, [begin](const MarkedSector& sector) {
+    return sector.at.track == begin->at.track;
+  });
+  for (const MarkedSector* sector = begin; sector != end; ++sector) {
+    const Phrase marks = MarkWords(sector->deleted, sector->status, language);
+    const std::initializer_list<PhraseField> fields = {
+        {"track", sector->at.track}, {"r", sector->at.r}, {"marks", marks.c_str()}};
+    clauses.push_back(oneTrack ? Say(language, "R {r} is marked: {marks}", fields)
+                               : Say(language, "track {track}, R {r} is marked: {marks}", fields));
+  }
+  return JoinedClauses(clauses, language);
+}
+
 std::string PlanFileWords(const PlannedFileReport& file, const Language& language) {
   std::vector<std::string> clauses = {VerdictText(file, language)};
   for (int i = 0; i < file.read.markedCount; ++i) {
@@ -532,13 +550,17 @@ std::string FittedParts(const std::vector<std::string>& parts, std::size_t width
 }
 
 std::string SummaryWords(const ImageReport& report, const Language& language) {
+  return SummaryWordsWithin(report, kSummaryWordsWidth, language);
+}
+
+std::string SummaryWordsWithin(const ImageReport& report, std::size_t width, const Language& language) {
   if (report.notD88.cause == NotD88Cause::kArchive) {
     return Say(language, "not D88: {format}",
                {{"format", Say(language, ArchiveFormatOf(report.notD88.archive).brief).c_str()}});
   }
   if (report.notD88.Found()) return Say(language, "not a D88 image");
   if (!report.Cuts()) return BriefNoPlan(report, language);
-  return FittedParts(BriefCutParts(report, language), kSummaryWordsWidth, language);
+  return FittedParts(BriefCutParts(report, language), width, language);
 }
 
 std::string PastEndWords(int first, int last, std::int64_t fileSize, const Language& language) {
@@ -654,18 +676,30 @@ std::string MemberKindWords(const ArchiveMember& member, const Language& languag
 
 }  // namespace
 
+std::string NotD88Sentence(const ImageReport& report, const Language& language) {
+  const std::string what = NotD88Words(report, language);
+  return what.empty() ? what : Say(language, "Not a D88 image: {what}.", {{"what", what.c_str()}});
+}
+
 std::string ArchiveLeadWords(const ImageReport& report, const ArchiveOutcome& outcome,
                              const Language& language) {
   const std::string what = NotD88Words(report, language);
   const std::initializer_list<PhraseField> fields = {{"what", what.c_str()},
                                                      {"unpack", outcome.unpack.c_str()}};
-  if (outcome.end == ArchiveEnd::kNotRead) {
+  if (outcome.end == ArchiveEnd::kNotRead && !ArchivesAreRead()) {
     return Say(language,
                "Not a D88 image: {what}. d88info on this system reads no archives: unpack it first, "
                "e.g. {unpack}",
                fields);
   }
-  if (outcome.members == 0) return Say(language, "Not a D88 image: {what}.", fields);
+  if (outcome.end == ArchiveEnd::kNotRead) {
+    const std::string brief = Say(language, ArchiveFormatOf(report.notD88.archive).brief);
+    return Say(language,
+               "Not a D88 image: {what}. d88info here reads no {brief}: the native d88info does, or "
+               "unpack it first, e.g. {unpack}",
+               {{"what", what.c_str()}, {"brief", brief.c_str()}, {"unpack", outcome.unpack.c_str()}});
+  }
+  if (outcome.members == 0) return NotD88Sentence(report, language);
   return Say(language, "Not a D88 image: {what}, whose members follow.", fields);
 }
 

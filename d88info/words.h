@@ -102,6 +102,10 @@ const ArchiveFormatNames& ArchiveFormatOf(ArchiveFormat format);
 // "a ZIP archive"), or empty when it can.
 std::string NotD88Words(const ImageReport& report, const Language& language);
 
+// That the file cannot be a D88 image, as a sentence: "Not a D88 image:
+// the file is empty."; empty when it can be one.
+std::string NotD88Sentence(const ImageReport& report, const Language& language);
+
 // What a member of an archive is, when it is no D88 image, after its
 // name: "not a D88 image: the file is empty", "a ZIP archive, whose
 // members follow", "larger than 64 MiB: not read".
@@ -159,6 +163,12 @@ std::string VerdictText(const PlannedFileReport& file, const Language& language)
 // them, joined by "; ".
 std::string PlanFileWords(const PlannedFileReport& file, const Language& language);
 
+// The verdict, then each of the file's marked sectors by its R (and its
+// track, where they lie on more than one), briefly enough to stand where a
+// table gives the verdict: "cut; R 3 is marked: deleted data; R 5 is
+// marked: data CRC error".
+std::string MarkedVerdictWords(const PlannedFileReport& file, const Language& language);
+
 // The summary's answers take at most this many columns of a terminal, in
 // English.
 constexpr std::size_t kSummaryWordsWidth = 24;
@@ -174,6 +184,10 @@ std::string FittedParts(const std::vector<std::string>& parts, std::size_t width
 // that hold marked sectors), "nothing to cut: 2HD", "2HD, but disk 1 holds
 // 6", "not D88: ZIP archive", "not a D88 image".
 std::string SummaryWords(const ImageReport& report, const Language& language);
+
+// The same, in as many parts as fit width columns (a table, say, where
+// the terminal's columns do not bind).
+std::string SummaryWordsWithin(const ImageReport& report, std::size_t width, const Language& language);
 
 // Tracks first to last, present but past the end of the file:
 // "tracks 116 to 159 lie past the end of the file (byte 612,345)".

@@ -1,8 +1,9 @@
-// Archives read member by member, through the system's own library:
-// libarchive on POSIX hosts, which reads zip, gzip, LZH, 7-Zip, RAR, tar,
-// xz, bzip2 and Zstandard, and more. The Windows build and the page have
-// no libarchive and read no archives: there the reader opens none, and
-// ArchivesAreRead says so, for the program to tell.
+// Archives read member by member: through the system's own library,
+// libarchive, on POSIX hosts, which reads zip, gzip, LZH, 7-Zip, RAR, tar,
+// xz, bzip2 and Zstandard, and more; in the page through its own
+// JavaScript (fflate), which reads ZIP archives and gzip files. The
+// Windows build has neither and reads no archives: there the reader opens
+// none, and ArchivesAreRead says so, for the program to tell.
 #ifndef D88CUT_HOST_ARCHIVE_READER_H_
 #define D88CUT_HOST_ARCHIVE_READER_H_
 
@@ -14,6 +15,11 @@
 
 // Whether this build reads archives at all.
 bool ArchivesAreRead();
+
+// Whether it reads archives of the format named key, as d88info's JSON
+// names formats ("zip", "gzip", "lzh", ...): libarchive's every one, the
+// page's ZIP and gzip alone.
+bool ReadsArchiveFormat(const std::string& key);
 
 // How moving to the next member ended.
 enum class NextMember : std::uint8_t {

@@ -7,6 +7,8 @@ struct ArchiveReader::State {};
 
 bool ArchivesAreRead() { return false; }
 
+bool ReadsArchiveFormat(const std::string&) { return false; }
+
 ArchiveReader::ArchiveReader() : state(new State) {}
 
 ArchiveReader::~ArchiveReader() = default;

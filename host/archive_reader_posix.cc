@@ -52,6 +52,8 @@ struct ArchiveReader::State {
 
 bool ArchivesAreRead() { return true; }
 
+bool ReadsArchiveFormat(const std::string&) { return true; }
+
 ArchiveReader::ArchiveReader() : state(new State) {}
 
 ArchiveReader::~ArchiveReader() {

@@ -1,10 +1,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <initializer_list>
 
 #include "host/console.h"
+#include "host/terminal.h"
 
 namespace {
 
@@ -21,33 +20,6 @@ int WriteAllTo(int descriptor, const char* bytes, std::size_t size) {
   return 0;
 }
 
-// Whether the locale the environment names for character types, as the C
-// library would take it (LC_ALL, then LC_CTYPE, then LANG), has UTF-8 for
-// its character set: "ja_JP.UTF-8", "C.utf8". Read from the names
-// themselves, so that a locale the system lacks still tells what the
-// terminal expects.
-bool LocaleTakesUtf8() {
-  const char* name = nullptr;
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    name = std::getenv(variable);
-    if (name != nullptr && *name != '\0') break;
-  }
-  if (name == nullptr) return false;
-  const char* codeset = name;
-  while (*codeset != '\0' && *codeset != '.') ++codeset;
-  if (*codeset == '\0') return false;
-  // "UTF-8", "utf8", "Utf_8": the letters and the 8, whatever stands between.
-  const char kWanted[] = "utf8";
-  std::size_t matched = 0;
-  for (const char* c = codeset + 1; *c != '\0' && *c != '@'; ++c) {
-    if (*c == '-' || *c == '_') continue;
-    const char lower = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
-    if (matched >= sizeof kWanted - 1 || lower != kWanted[matched]) return false;
-    ++matched;
-  }
-  return matched == sizeof kWanted - 1;
-}
-
 }  // namespace
 
 Status WriteStandardOutput(const char* bytes, std::size_t size) {
@@ -60,7 +32,7 @@ void WriteStandardError(const char* bytes, std::size_t size) {
 }
 
 void WriteStandardErrorText(const TwoFormText& text) {
-  if (isatty(STDERR_FILENO) == 1 && LocaleTakesUtf8()) {
+  if (StandardErrorTakesUtf8()) {
     (void)WriteAllTo(STDERR_FILENO, text.utf8, text.utf8Size);
   } else {
     (void)WriteAllTo(STDERR_FILENO, text.legacy, text.legacySize);

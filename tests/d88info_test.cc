@@ -1135,6 +1135,17 @@ TEST_F(D88infoSvgTest, TheMapIsValidRendersAndDrawsWhatTheDiskHolds) {
         {"string(" + Track(17) + "//*[@class='lane'][last()])", "PROG"},
         {"string(//*[@class='planned missing']/*[local-name()='title'])",
          "PROG: track 17, sector C 4, H 1, R 4 is absent"}}},
+      {"a file cut from a sector the disk marks: its tick is not a clean file's",
+       [] {
+         Disk disk = fixture::LayoutDisk(Edition::k2DD);
+         fixture::FindSector(disk, fixture::kProgTrack, Edition::k2DD, 5)->status = 0xB0;
+         return fixture::BuildDisk(disk);
+       },
+       {{Count(Classed("verdict", "/") + "[contains(@class, ' marked')]"), "1"},
+        {"string(" + Classed("marked", "/") + "/@data-file)", "PROG"},
+        {Count(Classed("marked", "/") + "/*[@class='mark-cut-marked']"), "1"},
+        {Count(Classed("marked", "/") + "/*[@class='mark-cut']"), "0"},
+        {Count("//*[@class='mark-cut']"), "5"}}},
       {"MUS03's second sector is missing (2D): its marker on its track, the next one",
        [] { return Damaged("MUS03's second sector is missing (2D)"); },
        {{Count(Track(58) + "//*[@class='planned missing' and @data-file='MUS03']"), "1"}}},

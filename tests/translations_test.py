@@ -1,6 +1,8 @@
-"""The translations: every phrase d88info says has its translation in each
-po/LANGUAGE.po, each translation names the fields its phrase names, and
-d88info asked for the language says none of the English phrases.
+"""The translations: every phrase d88info and the page say has its
+translation in each po/LANGUAGE.po, each translation names the fields its
+phrase names, and d88info asked for the language says none of the English
+phrases (the page in Japanese is held to the same by
+web/page_layout_test.py).
 
   translations_test.py SOURCE_DIR D88INFO MAKE_TEST_IMAGES MAKE_SAMPLE_DISK
 """
@@ -38,7 +40,7 @@ def entries(po):
                     continue
                 m = re.match(r'^"(.*)"$', line)
                 if m and current is not None and out and current.startswith(key):
-                    out[-1] += m.group(2)
+                    out[-1] += m.group(1)
             return out
         ids = strings("msgid")
         if not ids or ids[0] == "":
@@ -91,7 +93,7 @@ def english_pieces(po):
     pieces = set()
     for english, _ in entries(po):
         for piece in FIELD.split(english):
-            words = re.findall(r"[A-Za-z][A-Za-z'-]*", piece)
+            words = [w.rstrip("'-") for w in re.findall(r"[A-Za-z][A-Za-z'-]*", piece)]
             words = [w for w in words if w not in KEPT and len(w) > 1]
             if len(words) >= 2 or any(len(w) >= 4 for w in words):
                 pieces.add(piece.strip(" ,;:.()"))

@@ -8,6 +8,9 @@ scripts as esbuild bundled them, and the module that emscripten linked:
                 (the page unpacks it with the browser's own gzip), that
                 works opened from disk, where a browser fetches nothing.
 
+Both carry the page's catalogs (page_words.py) as a JSON data block that
+the page reads, and that no policy needs to allow: it does not run.
+
 Each form says in its Content-Security-Policy what it may load: its own
 scripts and style, and no connection at all (the split site fetches its own
 .wasm, from where it was served, and nothing else). The worker is made from
@@ -70,6 +73,7 @@ def fill(template, values):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sources", required=True, help="index.html and style.css")
+    parser.add_argument("--words", required=True, help="the page's catalogs, as page_words.py made them")
     parser.add_argument("--bundles", required=True, help="page.js and worker.js, bundled")
     parser.add_argument("--module", required=True, help="the module's .js, its .wasm beside it")
     parser.add_argument("--version", required=True)
@@ -81,6 +85,8 @@ def main():
     page = read(os.path.join(args.bundles, "page.js"))
     worker = read(os.path.join(args.bundles, "worker.js"))
     style = read(os.path.join(args.sources, "style.css"))
+    words = ('<script type="application/json" id="d88cut-words">' +
+             inline_safe("the page's catalogs", read(args.words)) + "</script>")
     module = read(args.module)
     wasm_path = re.sub(r"\.js$", ".wasm", args.module)
     with open(wasm_path, "rb") as f:
@@ -95,6 +101,7 @@ def main():
         "VERSION": args.version,
         "POLICY": policy("'self'", "blob:", "'self'", "'self'"),
         "STYLE": '<link rel="stylesheet" href="style.css">',
+        "WORDS": words,
         "PARTS": "",
         "SCRIPT": '<script src="page.js"></script>',
     }))
@@ -109,6 +116,7 @@ def main():
         "VERSION": args.version,
         "POLICY": policy(source_hash(page), "blob:", "'none'", source_hash(style)),
         "STYLE": "<style>" + style + "</style>",
+        "WORDS": words,
         "PARTS": parts,
         "SCRIPT": "<script>" + page + "</script>",
     }))

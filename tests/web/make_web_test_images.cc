@@ -12,12 +12,17 @@
 //   MARKUP.d88         a name of markup (see kMarkupName), and a disk name
 //                      that would close the map's text element
 //   hostile-4mib.d88   64 disks whose every track points into one run of records
+//   sjis-names.zip     the layout disk under a name stored in Shift_JIS
+//                      ("ゲーム.d88"), and the damaged disk in a folder
+//   disks.lzh          an archive of a kind the page does not read
+//   not-an-image.bin   bytes of no format, a little longer than a disk header
 //
 // and in reference/ the disks that d88cut itself would read when the page
 // cuts from another disk: two-disks-disk1.d88, disk 1 of two-disks.d88 alone.
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_writer.h"
 #include "tests/support/d88_writer.h"
 #include "tests/support/hostile_images.h"
 #include "tests/support/layout_disk.h"
@@ -60,6 +65,16 @@ Disk Named(const std::string& name, std::uint8_t media = 0x10) {
   return disk;
 }
 
+// "ゲーム.d88" in Shift_JIS, as an archiver on a Japanese system stores it.
+constexpr char kShiftJisMemberName[] = "\x83\x51\x81\x5B\x83\x80.d88";
+
+// Bytes that are no archive and no disk: a counter's, past a disk header.
+Bytes NoFormat() {
+  Bytes bytes(1000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 3);
+  return bytes;
+}
+
 Bytes Truncated() {
   Bytes bytes = fixture::BuildDisk(Layout());
   bytes.resize(20000);
@@ -82,6 +97,13 @@ const std::vector<fixture::NamedImage> kImages = {
      [] { return fixture::BuildDisk(Named(kShiftJisDiskName)); }},
     {kMarkupName, [] { return fixture::BuildDisk(Named(kMarkupDiskName)); }},
     {"hostile-4mib.d88", [] { return fixture::OneRunImage(64, std::size_t{1} << 16); }},
+    {"sjis-names.zip",
+     [] {
+       return fixture::ZipArchive({{kShiftJisMemberName, fixture::BuildDisk(Layout())},
+                                   {"worn/damaged.d88", fixture::BuildDisk(Damaged())}});
+     }},
+    {"disks.lzh", [] { return fixture::LzhArchive({{"complete-2dd.d88", fixture::BuildDisk(Layout())}}); }},
+    {"not-an-image.bin", NoFormat},
     {"reference/two-disks-disk1.d88", [] { return fixture::BuildDisk(Named("PROGRAM DISK")); }},
 };
 

@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """The page in a real browser, offline: headless Chromium, driven by
 chromium-driver, opens one form of the page (the single file from file://,
-or the split site over http://127.0.0.1) and is given the test images as a
-person gives them, through the file chooser or a drop. What it shows and
-what it lets one download must be exactly what the native d88cut and
-d88info make of the same images; nothing may leave the page.
+or the split site over http://127.0.0.1) and is given the test images, and
+archives of them, as a person gives them, through the file chooser or a
+drop. What it shows and what it lets one download must be exactly what the
+native d88cut, d88info and d88merge make of the same images (of a member,
+unpacked); nothing may leave the page.
 
   page_test.py --form single|split --web WEB_BUILD --d88cut D88CUT --d88info D88INFO
-               --make-images MAKE_WEB_TEST_IMAGES
+               --d88merge D88MERGE --make-images MAKE_WEB_TEST_IMAGES
 """
 import argparse
 import base64
+import gzip
 import hashlib
 import io
+import json
 import os
 import re
 import shutil
@@ -36,6 +39,19 @@ HOSTILE = "hostile-4mib.d88"
 # Every image but the hostile one, which is given alone, against the clock.
 IMAGES = ["complete-2dd.d88", "damaged.d88", "marked.d88", "truncated.d88", "two-disks.d88",
           "2hd.d88", SHIFT_JIS_NAME, MARKUP_NAME]
+# Archives of them, and a file of no format, chosen with them: deflated.zip
+# and complete-2dd.d88.gz are made here, as people make them; the others
+# by make_web_test_images.
+ARCHIVES = ["deflated.zip", "complete-2dd.d88.gz", "sjis-names.zip", "disks.lzh", "not-an-image.bin"]
+# Each member that is a D88 image: its archive, its index among the
+# archive's entries, and its name as unpacking it makes it.
+MEMBERS = [("deflated.zip", 0, "disks/complete-2dd.d88"), ("deflated.zip", 1, "damaged.d88"),
+           ("complete-2dd.d88.gz", 0, "complete-2dd.d88"), ("sjis-names.zip", 0, "ゲーム.d88"),
+           ("sjis-names.zip", 1, "worn/damaged.d88")]
+# The dumps of one disk among IMAGES, in the order chosen, which the page
+# offers to merge: the layout disk whole, damaged, marked and cut short.
+DUMPS = ["complete-2dd.d88", "damaged.d88", "marked.d88", "truncated.d88"]
+MERGED = "complete-2dd-merged.d88"
 
 SECTION = """
 const name = arguments[0];
@@ -54,6 +70,7 @@ return {
       run.querySelector('p.fingerprint code').textContent : null,
   rows: Array.from(run.querySelectorAll('table.files tbody tr'), (row) => ({
     name: row.dataset.file,
+    verdict: row.querySelector('td.verdict') ? row.querySelector('td.verdict').textContent : null,
     size: row.querySelector('td.size') ? row.querySelector('td.size').textContent : null,
     sha256: row.querySelector('td.sha256') ? row.querySelector('td.sha256').textContent : null,
   })),
@@ -163,6 +180,7 @@ class PageTest(unittest.TestCase):
         cls.images = os.path.join(cls.scratch.name, "images")
         os.mkdir(cls.images)
         subprocess.run([ARGS.make_images, cls.images], check=True)
+        cls.make_archives(cls.images)
         cls.downloads = os.path.join(cls.scratch.name, "downloads")
         os.mkdir(cls.downloads)
         cls.stack = __import__("contextlib").ExitStack()
@@ -178,10 +196,37 @@ class PageTest(unittest.TestCase):
         web_support.open_page(cls.driver, cls.url)
         cls.load_requests = web_support.requests_made(cls.driver)
         cls.later_requests = []
-        cls.choose([os.path.join(cls.images, name) for name in IMAGES])
-        web_support.wait_for(cls.driver, "return document.querySelectorAll('section.image').length >= %d"
-                             " && !document.getElementById('status').classList.contains('busy')"
-                             % len(IMAGES), what="the answers")
+        cls.choose([os.path.join(cls.images, name) for name in IMAGES + ARCHIVES])
+        cls.status = web_support.wait_for(cls.driver, """
+            const status = document.getElementById('status');
+            return document.querySelectorAll('section.image').length >= %d && !status.classList.contains('busy')
+                && status.textContent;""" % (len(IMAGES) + len(ARCHIVES)), timeout=60, what="the answers")
+
+    @staticmethod
+    def make_archives(folder):
+        with zipfile.ZipFile(os.path.join(folder, "deflated.zip"), "w", zipfile.ZIP_DEFLATED) as archive:
+            archive.write(os.path.join(folder, "complete-2dd.d88"), "disks/complete-2dd.d88")
+            archive.write(os.path.join(folder, "damaged.d88"), "damaged.d88")
+            archive.writestr("readme.txt", b"two disks")
+        with open(os.path.join(folder, "complete-2dd.d88"), "rb") as f:
+            data = f.read()
+        with open(os.path.join(folder, "complete-2dd.d88.gz"), "wb") as f:
+            f.write(gzip.compress(data, mtime=0))
+
+    def member_bytes(self, archive, index):
+        path = os.path.join(self.images, archive)
+        if archive.endswith(".gz"):
+            with gzip.open(path) as f:
+                return f.read()
+        with zipfile.ZipFile(path) as opened:
+            return opened.read(opened.infolist()[index])
+
+    def native_member_cut(self, archive, index, unpacked):
+        """d88cut on the member, unpacked as unpacking makes it, as the listing says to."""
+        path = os.path.join(self.scratch.name, "member")
+        with open(path, "wb") as f:
+            f.write(self.member_bytes(archive, index))
+        return web_support.run_in_copy([ARGS.d88cut], path, unpacked)
 
     @classmethod
     def tearDownClass(cls):
@@ -212,7 +257,8 @@ class PageTest(unittest.TestCase):
         self.assertTrue(same["parsedWell"])
         self.assertIsNone(same["differs"], "the first line of the maps' outlines that differs")
         self.assertGreater(same["lines"], 100)
-        self.assertEqual(same["sheets"], len(styles), "the map's style, as sheets of its own")
+        # The map's style, as sheets of its own, and the page's for the record it points at.
+        self.assertEqual(same["sheets"], len(styles) + 1, "the map's style sheets")
         self.assertGreater(same["rules"], 10)
 
     def native_report(self, name, *options):
@@ -256,7 +302,7 @@ class PageTest(unittest.TestCase):
             if data is None:
                 self.assertIsNone(row["sha256"], row["name"] + " is offered but was not cut")
             else:
-                self.assertEqual(row["size"], "{:,}".format(len(data)), row["name"])
+                self.assertEqual(row["size"], "{:,} bytes".format(len(data)), row["name"])
                 self.assertEqual(row["sha256"], hashlib.sha256(data).hexdigest(), row["name"])
         self.assertEqual(sorted(r["name"] for r in shown["rows"] if r["sha256"]), sorted(native.files))
         # The files' fingerprint, as d88info gives it: the SHA-256 of their
@@ -266,7 +312,7 @@ class PageTest(unittest.TestCase):
         expected = hashlib.sha256(lines.encode()).hexdigest() if lines and disk == 0 else None
         self.assertEqual(shown["fingerprint"], expected, "the files' fingerprint")
 
-    def check_downloads(self, name, disk, native):
+    def check_downloads(self, name, disk, native, stem=None):
         run = '.run[data-disk="%d"] ' % disk
         names = self.driver.execute_script(LINKS, name, run + "table.files a[download]")
         self.assertEqual(sorted(names), sorted(native.files))
@@ -278,7 +324,7 @@ class PageTest(unittest.TestCase):
         if not native.files:
             self.assertEqual(zips, [])
             return
-        stem = os.path.splitext(name)[0]
+        stem = stem or os.path.splitext(name)[0]
         self.assertEqual(zips, [stem + ("" if disk == 0 else "-disk%d" % disk) + ".zip"])
         saved, data = self.download(name, run + "a.zip", 0)
         with zipfile.ZipFile(io.BytesIO(data)) as archive:
@@ -392,23 +438,181 @@ class PageTest(unittest.TestCase):
             };""", MARKUP_NAME)
         self.assertEqual(found["heading"], MARKUP_NAME)
         self.assertEqual(found["injected"], 1 if ARGS.form == "single" else 0)  # the page's own script
-        self.assertEqual(found["scripts"], 3 if ARGS.form == "single" else 1)
+        # The page's script and its catalogs' data, and in the single file the worker's and the module's.
+        self.assertEqual(found["scripts"], 4 if ARGS.form == "single" else 2)
         self.assertEqual(found["inMap"], 0, "markup in the map's names made elements")
         self.assertTrue(found["diskName"], "the disk name of markup is the map's text")
         listing = self.report_text(MARKUP_NAME, "listing")
         self.assertIn('"</text><script>"', listing)
 
     def test_a_program_on_another_disk_is_cut_from_there_when_asked(self):
+        # The offer stands right under the answer, where it is read.
+        self.assertEqual(self.driver.execute_script(
+            IN_SECTION + "return section.querySelector('.answer').nextElementSibling.className;",
+            "two-disks.d88"), "other-disk")
         self.driver.execute_script(IN_SECTION +
                                    "section.querySelector('.other-disk button').click();", "two-disks.d88")
         web_support.wait_for(self.driver, IN_SECTION + "return !!section.querySelector('.run[data-disk=\"1\"]');",
                              "two-disks.d88", what="the run on disk 1")
+        # The focus on what it cut; its table in d88cut's order, each file with its verdict.
+        self.assertEqual(self.driver.execute_script(
+            "return [document.activeElement.tagName, document.activeElement.textContent]"),
+            ["H4", "The files cut from disk 1"])
+        shown = self.driver.execute_script(SHOWN, "two-disks.d88", 1)
+        self.assertEqual([(r["name"], r["verdict"]) for r in shown["rows"]], [(f, "cut") for f in PLANNED_FILES])
         # What d88cut itself makes of disk 1 as a file of its own.
         native = self.native_cut("two-disks.d88",
                                  os.path.join(self.images, "reference", "two-disks-disk1.d88"))
         self.assertEqual(sorted(native.files), sorted(web_support.FILE_NAMES))
         self.check_run_shown("two-disks.d88", 1, native)
         self.check_downloads("two-disks.d88", 1, native)
+
+    def test_each_member_is_answered_as_the_native_programs_answer_it_unpacked(self):
+        contents = {}
+        for archive in ("deflated.zip", "complete-2dd.d88.gz", "sjis-names.zip"):
+            document = json.loads(self.native_report(archive, "--json"))
+            contents[archive] = [m for m in document["contents"]["members"] if m["kind"] == "image"]
+            listing = self.native_report(archive).decode("utf-8")
+            contents[archive + " listing"] = listing
+        for archive, index, unpacked in MEMBERS:
+            name = archive + "!" + unpacked
+            with self.subTest(member=name):
+                native = self.native_member_cut(archive, index, unpacked)
+                self.assertTrue(native.files)
+                self.check_run_shown(name, 0, native)
+                stem = os.path.splitext(archive)[0] + "-" + os.path.splitext(os.path.basename(unpacked))[0]
+                self.check_downloads(name, 0, native, stem=stem)
+                # Its reports are those of the native d88info's for the member.
+                member = next(m for m in contents[archive] if m["member"] == unpacked)
+                self.assertEqual(json.loads(self.report_text(name, "json")), member["report"])
+                listing = self.report_text(name, "listing")
+                self.assertIn(listing, contents[archive + " listing"])
+                # Said where it came from, and how to unpack it for d88cut.
+                said = self.driver.execute_script(IN_SECTION + """
+                    return [section.querySelector('.member-of').textContent,
+                            section.querySelector('.unpack').textContent];""", name)
+                self.assertEqual(said[0], "From the archive " + archive)
+                self.assertEqual(said[1], listing.splitlines()[-1])
+                self.assertIn(member["unpack"], said[1])
+
+    def test_a_file_that_is_no_image_says_what_it_is_first_and_shows_no_files(self):
+        cases = [
+            ("deflated.zip", "Not a D88 image: a ZIP archive, whose members follow.",
+             ["deflated.zip!disks/complete-2dd.d88: a D88 image: its answer follows",
+              "deflated.zip!damaged.d88: a D88 image: its answer follows",
+              "deflated.zip!readme.txt: not a D88 image: the file is shorter than a disk header (688 bytes)"]),
+            ("disks.lzh", "Not a D88 image: an LZH archive. d88info here reads no LZH archive: the native "
+             "d88info does, or unpack it first, e.g. bsdtar -xf disks.lzh", []),
+            ("not-an-image.bin", None, None),
+        ]
+        for name, lead, members in cases:
+            with self.subTest(file=name):
+                shown = self.driver.execute_script(IN_SECTION + """
+                    const lead = section.querySelector('.answer .not-d88');
+                    return {first: section.querySelector('.answer').firstElementChild.nextElementSibling === lead,
+                            lead: lead.textContent,
+                            files: section.querySelectorAll('table.files tr').length,
+                            members: Array.from(section.querySelectorAll('ul.members li'), (li) => li.textContent)};
+                    """, name)
+                self.assertTrue(shown["first"], "what it is, first under the heading")
+                self.assertEqual(shown["files"], 0, "no file is offered")
+                if lead is None:
+                    native = json.loads(self.native_report(name, "--json"))
+                    self.assertEqual(shown["lead"], "Not a D88 image: " + native["not_d88"] + ".")
+                else:
+                    self.assertEqual(shown["lead"], lead)
+                    self.assertEqual(shown["members"], members)
+
+    def test_results_come_in_the_order_chosen_under_their_summary(self):
+        members = {archive: [archive + "!" + unpacked for a, _, unpacked in MEMBERS if a == archive]
+                   for archive in ARCHIVES}
+        order = IMAGES + [name for archive in ARCHIVES for name in [archive] + members[archive]]
+        headings = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#results section.image h2'), (h) => h.textContent)")
+        self.assertEqual([h for h in headings if h in order], order)
+        self.assertTrue(self.status.startswith("All %d answered; the last, " % (len(IMAGES) + len(ARCHIVES))),
+                        self.status)
+        rows = self.driver.execute_script("""
+            return Array.from(document.querySelectorAll('#summary table.summary tbody tr'), (row) =>
+                Array.from(row.children, (cell) => cell.textContent));""")
+        self.assertEqual([row[1] for row in rows][:len(order)], order)
+        by_name = {row[1]: row for row in rows}
+        first = str(order.index("complete-2dd.d88") + 1)
+        self.assertRegex(by_name["complete-2dd.d88"][3], "^[0-9a-f]{64}$")
+        for same in ("marked.d88", SHIFT_JIS_NAME, "sjis-names.zip!ゲーム.d88",
+                     "complete-2dd.d88.gz!complete-2dd.d88"):
+            self.assertEqual(by_name[same][3], "same files as " + first, same)
+        self.assertEqual(by_name["marked.d88"][2], "6 of 6 cut, 1 with marks")
+        self.assertEqual(by_name["deflated.zip"][2], "not D88: ZIP archive")
+
+    def test_a_marked_file_says_so_where_its_verdict_is_and_in_the_map(self):
+        shown = self.driver.execute_script(SHOWN, "marked.d88", 0)
+        verdicts = {row["name"]: row["verdict"] for row in shown["rows"]}
+        self.assertEqual(verdicts["PROG"], "cut; R 3 is marked: deleted data; R 5 is marked: data CRC error")
+        self.assertEqual(verdicts["DATA"], "cut")
+        self.drawn_map("marked.d88")
+        ticks = self.driver.execute_script(IN_SECTION + """
+            const map = section.querySelector('.map-box').shadowRoot;
+            return Array.from(map.querySelectorAll('g.verdict'), (g) => g.dataset.file + ' ' + g.firstChild.getAttribute('class'));
+            """, "marked.d88")
+        self.assertEqual(ticks, ["PROG mark-cut-marked"] + [f + " mark-cut" for f in PLANNED_FILES[1:]])
+
+    def test_the_map_says_what_a_record_is_where_it_is_pointed_at_or_reached_by_keyboard(self):
+        self.drawn_map("complete-2dd.d88")
+        box = self.driver.execute_script(IN_SECTION + """
+            const box = section.querySelector('.map-box');
+            box.scrollIntoView(); box.focus(); return box;""", "complete-2dd.d88")
+        titles = self.driver.execute_script("""
+            return Array.from(arguments[0].shadowRoot.querySelectorAll('title'), (t) => t.parentElement)
+                .filter((e) => e.localName !== 'svg').map((e) => Array.from(e.children).find((c) => c.localName === 'title').textContent);""",
+                                            box)
+        self.assertGreater(len(titles), 20)
+        details = IN_SECTION + "return section.querySelector('.map-details').textContent;"
+        for step in range(3):
+            ActionChains(self.driver).send_keys(Keys.ARROW_RIGHT).perform()
+            self.assertEqual(self.driver.execute_script(details, "complete-2dd.d88"), titles[step])
+        ActionChains(self.driver).send_keys(Keys.ARROW_LEFT).perform()
+        self.assertEqual(self.driver.execute_script(details, "complete-2dd.d88"), titles[1])
+        # Pointed at, a record's title is said the same.
+        record = self.driver.execute_script(
+            "return arguments[0].shadowRoot.querySelector('[data-track=\"20\"] .record');", box)
+        ActionChains(self.driver).move_to_element(record).perform()
+        self.assertTrue(self.driver.execute_script(details, "complete-2dd.d88").startswith("track 20, C 5, H 0, R "))
+
+    def test_dumps_of_one_disk_chosen_together_are_merged_as_d88merge_merges_them(self):
+        offer = web_support.wait_for(self.driver, """
+            const offer = document.querySelector('#merges .merge-offer');
+            return offer && offer.querySelector('p').textContent;""", timeout=30, what="the offer to merge")
+        self.assertEqual(offer, ", ".join(DUMPS) + " are dumps of one disk, as d88merge tells them: merging "
+                         "them takes each sector from the dump that holds it best.")
+        self.driver.execute_script("document.querySelector('#merges .merge-offer button').click();")
+        web_support.wait_for(self.driver, SECTION, MERGED, timeout=60, what="the merged image's answer")
+        self.assertEqual(self.driver.execute_script(
+            "return document.activeElement.textContent"), MERGED, "the focus on the merged image's result")
+        # What the native d88merge makes of the same dumps, and d88cut of that.
+        with tempfile.TemporaryDirectory() as scratch:
+            for dump in DUMPS:
+                shutil.copyfile(os.path.join(self.images, dump), os.path.join(scratch, dump))
+            merged = subprocess.run([ARGS.d88merge, "--json", "-o", MERGED] + DUMPS, cwd=scratch,
+                                    capture_output=True, timeout=60)
+            self.assertEqual(merged.returncode, 0, merged.stderr)
+            report = json.loads(merged.stdout)
+            image = os.path.join(self.scratch.name, MERGED)
+            shutil.copyfile(os.path.join(scratch, MERGED), image)
+        native = self.native_cut(MERGED, image)
+        self.assertEqual(sorted(native.files), sorted(web_support.FILE_NAMES))
+        self.check_run_shown(MERGED, 0, native)
+        self.check_downloads(MERGED, 0, native)
+        saved, data = self.download(MERGED, "a.merged-image", 0)
+        with open(image, "rb") as f:
+            self.assertEqual((saved, data), (MERGED, f.read()), "the merged image, byte for byte")
+        states = self.driver.execute_script(IN_SECTION + """
+            return Array.from(section.querySelectorAll('table.merge tbody tr'), (row) =>
+                [row.dataset.file, ...Array.from(row.querySelectorAll('td'), (cell) => cell.textContent)]);""",
+                                            MERGED)
+        words = {"whole": "whole", "marked": "cut, marked", "incomplete": "incomplete", "not_cut": "not cut"}
+        self.assertEqual(states, [[f["name"]] + [words[state] for state in f["dumps"] + [f["merge"]]]
+                                  for f in report["files"]])
 
     def test_a_file_gone_since_it_was_chosen_is_said_so(self):
         # The page keeps the File chosen, not its bytes: cutting from another
@@ -539,9 +743,10 @@ def main():
     parser.add_argument("--web", required=True, help="the emscripten build tree")
     parser.add_argument("--d88cut", required=True)
     parser.add_argument("--d88info", required=True)
+    parser.add_argument("--d88merge", required=True)
     parser.add_argument("--make-images", required=True)
     ARGS, rest = parser.parse_known_args()
-    for name in ("web", "d88cut", "d88info", "make_images"):
+    for name in ("web", "d88cut", "d88info", "d88merge", "make_images"):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

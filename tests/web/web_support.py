@@ -32,15 +32,18 @@ class Run:
 
 def run_in_copy(command, image, name, *arguments):
     """Runs command with arguments then name, in a scratch directory that holds
-    a copy of image under name, as the page's worker runs d88cut and d88info."""
+    a copy of image under name (a path within it, for a member unpacked), as
+    the page's worker runs d88cut and d88info; the files are those it left."""
     with tempfile.TemporaryDirectory() as scratch:
+        os.makedirs(os.path.dirname(os.path.join(scratch, name)), exist_ok=True)
         shutil.copyfile(image, os.path.join(scratch, name))
         done = subprocess.run(list(command) + list(arguments) + [name], cwd=scratch,
                               capture_output=True, timeout=60)
         files = {}
         for entry in sorted(os.listdir(scratch)):
-            if entry != name:
-                with open(os.path.join(scratch, entry), "rb") as f:
+            path = os.path.join(scratch, entry)
+            if entry != name.split("/")[0] and os.path.isfile(path):
+                with open(path, "rb") as f:
                     files[entry] = f.read()
         return Run(done.returncode, done.stdout, done.stderr, files)
 
