@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include "host/archive_reader.h"
+#include "host/archive_pieces.h"
 
 namespace {
 
@@ -35,9 +36,6 @@ class InUtf8 {
  private:
   locale_t before;
 };
-
-// Data is read from the library in pieces of this size.
-constexpr std::size_t kPiece = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -95,7 +93,7 @@ bool Start(std::unique_ptr<ArchiveReader::State>* state, std::string* failure, c
 
 bool ArchiveReader::OpenFile(const char* path) {
   return Start(&state, &failure, [path](struct archive* archive) {
-    return archive_read_open_filename(archive, path, kPiece);
+    return archive_read_open_filename(archive, path, kArchivePiece);
   });
 }
 
@@ -156,46 +154,16 @@ NextMember ArchiveReader::Next() {
 
 MemberData ArchiveReader::Read(std::size_t limit, std::vector<unsigned char>* to) {
   const InUtf8 utf8;
-  std::size_t read = 0;
-  while (true) {
-    // Past the limit, one byte more tells whether there is more. The room
-    // set aside is filled first; past it, room for all the rest is taken
-    // at once, so that what was read is copied once, not at every growth.
-    std::size_t want = read < limit ? std::min(kPiece, limit - read) : 1;
-    const std::size_t at = to->size();
-    if (to->capacity() == at) to->reserve(at + (read < limit ? limit - read : 0) + 1);
-    want = std::min(want, to->capacity() - at);
-    to->resize(at + want);
-    const la_ssize_t got = archive_read_data(state->archive, to->data() + at, want);
-    to->resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got < 0) {
-      failure = ErrorOf(state->archive);
-      return MemberData::kFailed;
-    }
-    if (got == 0) return MemberData::kWhole;
-    if (read >= limit) {
-      to->pop_back();
-      return MemberData::kMore;
-    }
-    read += static_cast<std::size_t>(got);
-  }
+  const MemberData data = ReadMemberPieces(limit, to, [this](unsigned char* into, std::size_t want) { return archive_read_data(state->archive, into, want); });
+  if (data == MemberData::kFailed) failure = ErrorOf(state->archive);
+  return data;
 }
 
 MemberData ArchiveReader::Drop(std::size_t limit, std::size_t* read) {
   const InUtf8 utf8;
-  std::vector<unsigned char> scratch(kPiece);
-  *read = 0;
-  while (true) {
-    const std::size_t want = *read < limit ? std::min(kPiece, limit - *read) : 1;
-    const la_ssize_t got = archive_read_data(state->archive, scratch.data(), want);
-    if (got < 0) {
-      failure = ErrorOf(state->archive);
-      return MemberData::kFailed;
-    }
-    if (got == 0) return MemberData::kWhole;
-    if (*read >= limit) return MemberData::kMore;
-    *read += static_cast<std::size_t>(got);
-  }
+  const MemberData data = DropMemberPieces(limit, read, [this](unsigned char* into, std::size_t want) { return archive_read_data(state->archive, into, want); });
+  if (data == MemberData::kFailed) failure = ErrorOf(state->archive);
+  return data;
 }
 
 ArchiveKind ArchiveReader::Kind() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/archive_reader.h"
+#include "host/archive_pieces.h"
 
 namespace {
 
@@ -107,9 +108,6 @@ std::string TextOf(int id, Text which) {
   return text;
 }
 
-// Data is pulled from the glue in pieces of this size.
-constexpr std::size_t kPiece = std::size_t{64} * 1024;
-
 // The largest size the glue is handed at once: one it takes as an int.
 constexpr std::size_t kLargestOpened = std::size_t{1} << 30;
 
@@ -168,41 +166,19 @@ NextMember ArchiveReader::Next() {
 }
 
 MemberData ArchiveReader::Read(std::size_t limit, std::vector<unsigned char>* to) {
-  std::size_t read = 0;
-  while (true) {
-    // Past the limit, one byte more tells whether there is more.
-    const std::size_t want = read < limit ? std::min(kPiece, limit - read) : 1;
-    const std::size_t at = to->size();
-    to->resize(at + want);
-    const int got = PullHostMember(state->id, to->data() + at, static_cast<int>(want));
-    to->resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got < 0) {
-      failure = TextOf(state->id, Text::kFailure);
-      return MemberData::kFailed;
-    }
-    if (got == 0) return MemberData::kWhole;
-    if (read >= limit) {
-      to->pop_back();
-      return MemberData::kMore;
-    }
-    read += static_cast<std::size_t>(got);
-  }
+  const MemberData data = ReadMemberPieces(limit, to, [this](unsigned char* into, std::size_t want) {
+    return PullHostMember(state->id, into, static_cast<int>(want));
+  });
+  if (data == MemberData::kFailed) failure = TextOf(state->id, Text::kFailure);
+  return data;
 }
 
 MemberData ArchiveReader::Drop(std::size_t limit, std::size_t* read) {
-  std::vector<unsigned char> scratch(kPiece);
-  *read = 0;
-  while (true) {
-    const std::size_t want = *read < limit ? std::min(kPiece, limit - *read) : 1;
-    const int got = PullHostMember(state->id, scratch.data(), static_cast<int>(want));
-    if (got < 0) {
-      failure = TextOf(state->id, Text::kFailure);
-      return MemberData::kFailed;
-    }
-    if (got == 0) return MemberData::kWhole;
-    if (*read >= limit) return MemberData::kMore;
-    *read += static_cast<std::size_t>(got);
-  }
+  const MemberData data = DropMemberPieces(limit, read, [this](unsigned char* into, std::size_t want) {
+    return PullHostMember(state->id, into, static_cast<int>(want));
+  });
+  if (data == MemberData::kFailed) failure = TextOf(state->id, Text::kFailure);
+  return data;
 }
 
 ArchiveKind ArchiveReader::Kind() const {

@@ -16,6 +16,8 @@
 #include <emscripten.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <exception>
@@ -33,6 +35,7 @@
 #include "d88info/words.h"
 #include "d88merge/merge.h"
 #include "d88merge/merge_json.h"
+#include "host/input_file.h"
 #include "host/status.h"
 #include "image/d88_format.h"
 #include "image/d88_image.h"
@@ -82,6 +85,11 @@ constexpr std::size_t kSummaryWordsInTable = 120;
 
 // The exit code the worker is given for a run that could not be made.
 constexpr int kNoRun = -1;
+
+// The largest image read into memory whole before it is inspected: more
+// than any file of a few disks holds (a 2HD disk's image is some 1.2 MiB),
+// and a small part of what a page may hold.
+constexpr std::size_t kImageHeldWhole = std::size_t{8} << 20;
 
 // d88info's reports, by the names the worker knows them by.
 struct NamedReport {
@@ -345,6 +353,27 @@ void AnswerArchive(const ImageReport& report, const Language& language) {
                    }));
 }
 
+// Reads the whole file at path into *bytes, when it is a regular file of
+// at most kImageHeldWhole bytes. Returns whether it did; when it did not,
+// *bytes is empty and the file is read through its stream, which says any
+// failure of the host as the native programs do.
+bool ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
+  bytes->clear();
+  std::FILE* file = OpenFileForReading(path, nullptr, 0);
+  if (file == nullptr) return false;
+  const std::int64_t size = RegularFileSize(file);
+  if (size > 0 && static_cast<std::uint64_t>(size) <= kImageHeldWhole) {
+    bytes->resize(static_cast<std::size_t>(size) + 1);
+    // One byte more than the size said tells a file that grew meanwhile.
+    const std::size_t got = std::fread(bytes->data(), 1, bytes->size(), file);
+    if (got != static_cast<std::size_t>(size) || std::ferror(file) != 0) bytes->clear();
+    else bytes->resize(got);
+  }
+  const bool closed = std::fclose(file) == 0;
+  if (!closed) bytes->clear();
+  return !bytes->empty();
+}
+
 // Runs use(image, report) on the image at path once it is inspected, or
 // hands the failure to failed.
 template <typename Use, typename Fail>
@@ -352,7 +381,15 @@ void WithInspected(const char* path, const Use& use, const Fail& failed) {
   try {
     const auto image = std::make_unique<D88Image>();
     ImageReport report{};
-    const Status inspected = InspectImage(*image, path, &report);
+    // Every read of a file's stream in a page is a call out to the
+    // browser's File, dearer than the copy of many kilobytes, and the
+    // reports read a hostile image's tracks again and again: an image of
+    // a floppy's size is read once and inspected in memory. It stays
+    // while the image is open.
+    std::vector<unsigned char> held;
+    const Status inspected = ReadWhole(path, &held)
+                                 ? InspectImageBytes(*image, held.data(), held.size(), path, &report)
+                                 : InspectImage(*image, path, &report);
     if (!inspected.ok()) {
       failed(inspected);
       return;
