@@ -14,9 +14,15 @@ foreach(language ${D88CUT_CATALOG_LANGUAGES})
   install(FILES ${CMAKE_BINARY_DIR}/po/${language}.mo DESTINATION ${destination} RENAME d88cut.mo)
 endforeach()
 set(D88CUT_PAGES d88cut d88info d88merge)
+# The documents the README links to, and their pictures: they go in a doc/
+# folder beside the installed README, as in the sources, so that the links
+# between them hold wherever they are read.
+file(GLOB D88CUT_DOCUMENTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/*.md)
+list(APPEND D88CUT_DOCUMENTS doc/sample-2dd.svg doc/web-page.png)
 if(WIN32)
   # Windows has no man: the package carries the pages as plain text,
-  # rendered on the build host when it can, beside the README and licence.
+  # rendered on the build host when it can, beside the README, its
+  # documents and the licence.
   find_program(D88CUT_MAN man)
   set(D88CUT_MANUALS)
   foreach(page ${D88CUT_PAGES})
@@ -33,6 +39,7 @@ if(WIN32)
   endforeach()
   add_custom_target(manual ALL DEPENDS ${D88CUT_MANUALS})
   install(FILES ${D88CUT_MANUALS} README.md LICENSE DESTINATION .)
+  install(FILES ${D88CUT_DOCUMENTS} DESTINATION doc)
 else()
   # Compressed as a distribution ships them, with no time stamp inside, so
   # that the same sources give the same package.
@@ -56,6 +63,7 @@ else()
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
   install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${D88CUT_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz doc/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -31,7 +31,7 @@ Status WriteListing(const ImageReport& report, TrackReader& tracks, const TextSi
 Status WriteArchiveListing(const ImageReport& report, const TextSink& sink,
                            const Language& language);
 
-// The JSON document, whose keys the README lists and whose words are
+// The JSON document, whose keys doc/d88info.md lists and whose words are
 // English always: programs read it. With oneLine, the same document is
 // written on one line, as JSON Lines holds one. Returns the first failure,
 // of the sink or of the host, after which nothing more is handed to sink.

@@ -21,6 +21,23 @@ fail() {
   exit 1
 }
 
+# The README and the documents it links to, as they lie beside it.
+documents=(README.md doc/d88cut.md doc/d88info.md doc/d88merge.md doc/web-page.md doc/building.md
+  doc/layout.md doc/sample-2dd.svg doc/web-page.png)
+
+# Checks that every link between the documents installed in DIR finds its
+# target there: the README's into doc/, and the documents' to each other
+# (not those to the sources' own notes, such as ../bench/README.md).
+check_document_links() {
+  local dir=$1 document target
+  for document in "$dir"/README.md "$dir"/doc/*.md; do
+    for target in $(grep -o '](\([^)#]*\)' "$document" | sed 's/^](//' | grep -v '://' |
+      if [ "$document" = "$dir/README.md" ]; then grep '^doc/'; else grep -v '/'; fi); do
+      [ -e "$(dirname "$document")/$target" ] || fail "${document#"$dir"/} links to $target, which is not beside it"
+    done
+  done
+}
+
 # Runs the tool given on the sample disk in a fresh directory and checks the
 # six lines and the six files' sizes.
 cut_sample() {
@@ -63,10 +80,11 @@ deb)
   dpkg -x "$deb" root
   for path in usr/bin/d88cut usr/bin/d88info usr/bin/d88merge usr/share/man/man1/d88cut.1.gz \
     usr/share/man/man1/d88info.1.gz usr/share/man/man1/d88merge.1.gz \
-    usr/share/doc/d88cut/README.md usr/share/doc/d88cut/copyright \
-    usr/share/doc/d88cut/changelog.gz usr/share/locale/ja/LC_MESSAGES/d88cut.mo; do
+    usr/share/doc/d88cut/copyright usr/share/doc/d88cut/changelog.gz \
+    usr/share/locale/ja/LC_MESSAGES/d88cut.mo "${documents[@]/#/usr/share/doc/d88cut/}"; do
     [ -f "root/$path" ] || fail "the package lacks /$path"
   done
+  check_document_links root/usr/share/doc/d88cut
   # The installed d88info speaks Japanese under a Japanese locale.
   "$make_sample" ja.d88 >/dev/null
   LANG=ja_JP.UTF-8 LC_ALL= LANGUAGE= root/usr/bin/d88info ja.d88 >ja.out 2>&1 ||
@@ -74,8 +92,8 @@ deb)
   grep -q 'ファイルすべてを切り出します' ja.out || fail "d88info does not speak Japanese: $(cat ja.out)"
   tar tzf "$tgz" >tgz.list
   for path in bin/d88cut bin/d88info bin/d88merge share/man/man1/d88cut.1.gz \
-    share/man/man1/d88info.1.gz share/man/man1/d88merge.1.gz share/doc/d88cut/README.md \
-    share/doc/d88cut/copyright share/locale/ja/LC_MESSAGES/d88cut.mo; do
+    share/man/man1/d88info.1.gz share/man/man1/d88merge.1.gz share/doc/d88cut/copyright \
+    share/locale/ja/LC_MESSAGES/d88cut.mo "${documents[@]/#/share/doc/d88cut/}"; do
     grep -q "/$path\$" tgz.list || fail "the tarball lacks $path"
   done
   if [ -n "${D88CUT_WEB_PAGE:-}" ]; then
@@ -117,9 +135,10 @@ zip)
   zip=$(ls "$scratch"/packages/*.zip)
   mkdir unpacked && (cd unpacked && cmake -E tar xf "$zip")
   for file in bin/d88cut.exe bin/d88info.exe bin/d88merge.exe d88cut.txt d88info.txt d88merge.txt \
-    README.md LICENSE; do
+    LICENSE share/locale/ja/LC_MESSAGES/d88cut.mo "${documents[@]}"; do
     ls unpacked/*/"$file" >/dev/null 2>&1 || fail "the zip lacks $file"
   done
+  check_document_links "$(ls -d unpacked/*/)"
   if [ -n "${D88CUT_WEB_PAGE:-}" ]; then
     cmp -s unpacked/*/d88cut.html "$D88CUT_WEB_PAGE" || fail "the zip lacks the page"
   fi

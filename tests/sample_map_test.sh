@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The map of the sample disk that the README shows (doc/sample-2dd.svg) is
-# the one d88info draws today; it fails, with how to renew it, when not.
+# The map of the sample disk that the README and doc/d88info.md show
+# (doc/sample-2dd.svg) is the one d88info draws today; it fails, with how
+# to renew it, when not.
 #
 #   sample_map_test.sh MAKE_SAMPLE_DISK D88INFO COMMITTED_SVG
 set -euo pipefail

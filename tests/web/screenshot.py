@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The README's picture of the page on the sample disk (doc/web-page.png).
+"""The picture of the page on the sample disk (doc/web-page.png) that the
+README and doc/web-page.md show.
 
 A browser's PNG is not the same bytes from one machine to the next (fonts,
 their hinting, the browser's version), so the picture cannot be compared
