@@ -2,7 +2,7 @@
 translation in each po/LANGUAGE.po, each translation names the fields its
 phrase names, and d88info asked for the language says none of the English
 phrases (the page in Japanese is held to the same by
-web/page_layout_test.py).
+tests/web/page_layout_test.py).
 
   translations_test.py SOURCE_DIR D88INFO MAKE_TEST_IMAGES MAKE_SAMPLE_DISK
 """
