@@ -123,7 +123,8 @@ class MergeTest : public ::testing::Test {
     const std::filesystem::path cut = area.root() / "cut";
     std::filesystem::remove_all(cut);
     std::filesystem::create_directory(cut);
-    const fixture::ToolRun run = fixture::RunTool({fixture::ToolPath(), "../work/out.d88"}, cut);
+    const std::string out = (std::filesystem::path("..") / area.work().filename() / "out.d88").string();
+    const fixture::ToolRun run = fixture::RunTool({fixture::ToolPath(), out}, cut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     Files files;
     for (const std::string& name : fixture::FilesIn(cut)) {
