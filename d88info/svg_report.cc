@@ -75,7 +75,10 @@ static_assert(sizeof kStatePaints / sizeof kStatePaints[0] ==
 
 const StatePaint& PaintOf(RecordState state) { return kStatePaints[static_cast<std::size_t>(state)]; }
 
-std::string StyleSheet() {
+// The map's style sheet; the hollow tick's rules only where a file cut
+// from sectors the disk marks draws one, so that every other map stays as
+// it was drawn before that tick.
+std::string StyleSheet(bool markedTick) {
   std::string out =
       "<style>\n"
       "text{font-family:\"DejaVu Sans\",\"Noto Sans\",\"Noto Sans CJK JP\",Arial,sans-serif;"
@@ -101,10 +104,26 @@ std::string StyleSheet() {
          ".torn{fill:none;stroke:#D55E00;stroke-width:2}\n"
          ".not-in-file{fill:#FFF;stroke:#888;stroke-dasharray:2 1}\n"
          ".track-run line,.side-note line{stroke:#BBB;stroke-dasharray:1 3}\n"
-         ".mark-cut{fill:#000}\n"
-         ".mark-cut-marked{fill:#FFF;stroke:#000;stroke-width:1.2;stroke-linejoin:round}\n"
-         ".mark-dot{fill:#D55E00;stroke:#000;stroke-width:.6}\n"
+         ".mark-cut{fill:#000}\n" +
+         (markedTick ? ".mark-cut-marked{fill:#FFF;stroke:#000;stroke-width:1.2;stroke-linejoin:round}\n"
+                       ".mark-dot{fill:#D55E00;stroke:#000;stroke-width:.6}\n"
+                     : "") +
          "</style>\n";
+}
+
+// Whether a planned file's outcome mark is the hollow tick: cut whole from
+// bytes of sectors the disk marks.
+bool DrawsMarkedTick(const FileRead& read) {
+  return read.outcome == ReadOutcome::kComplete && read.markedCount > 0;
+}
+
+// Whether a verdict of the map draws the hollow tick: the verdicts are
+// the plan's files.
+bool MapDrawsMarkedTick(const ImageReport& report) {
+  for (const PlannedFileReport& file : report.plan.files) {
+    if (DrawsMarkedTick(file.read)) return true;
+  }
+  return false;
 }
 
 std::string Defs() {
@@ -335,7 +354,7 @@ std::string OutcomeMark(const FileRead& read, const MapBox& box) {
   const std::string tick = "M" + Text(x + 1) + " " + Text(y + 6) + "l3 3l6 -7l1 1l-7 8z";
   switch (read.outcome) {
     case ReadOutcome::kComplete:
-      if (read.markedCount > 0) {
+      if (DrawsMarkedTick(read)) {
         return "<path class=\"mark-cut-marked\" d=\"" + tick + "\"/><circle class=\"mark-dot\" cx=\"" +
                Text(x + 9) + "\" cy=\"" + Text(y + 9) + "\" r=\"2\"/>";
       }
@@ -500,7 +519,7 @@ Status WriteSvg(const ImageReport& report, TrackReader& tracks, const TextSink& 
                     " viewBox=\"0 0 " + Text(layout.width) + " " + Text(layout.height) +
                     "\" role=\"img\">\n" + TitleOf("d88info: " + FileNameOf(report.path)) +
                     "\n<desc>" + XmlText(desc) + "</desc>\n" +
-                    "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" + StyleSheet() +
+                    "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" + StyleSheet(MapDrawsMarkedTick(report)) +
                     Defs() + "<g class=\"head\">" + RectAt(layout.head, "box");
   for (const MapText& line : layout.headLines) out += TextOf(line);
   Status status = sink(out + "</g>\n");
