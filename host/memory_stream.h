@@ -5,7 +5,7 @@
 // gives nothing and no error), which fmemopen's do not: its seek past the
 // end fails. POSIX hosts make it with fopencookie; Windows' C library has
 // no such stream, and its build reads no archives, so it makes none; a
-// page takes the POSIX source, which emscripten's C library serves.
+// page has a stream of its own (host/held_stream_web.h).
 #ifndef D88CUT_HOST_MEMORY_STREAM_H_
 #define D88CUT_HOST_MEMORY_STREAM_H_
 
