@@ -176,7 +176,10 @@ function memberPath(unpacked) {
 // a file of the module's file system (emscripten's WORKERFS) whose reads
 // go through a cache of the blocks read so far, each block read once with
 // the worker's synchronous FileReader. A block is kBlockBytes; the cache
-// keeps up to kCachedBytes, the blocks read least lately let go.
+// keeps up to kCachedBytes, the blocks read least lately let go. Each call
+// to the FileReader costs about a millisecond beside its bytes, so the
+// blocks a read lacks are read in one call (the module reads an image of a
+// few disks whole, in one read).
 const kBlockBytes = 1 << 18;
 const kCachedBytes = 1 << 26;
 const kEio = 29;  // the module's errno for a failed read
@@ -184,25 +187,43 @@ const kEio = 29;  // the module's errno for a failed read
 function blockReader(module, file, run) {
   const reader = new FileReaderSync();
   const blocks = new Map();  // block index -> its bytes, the one read least lately first
-  const block = (index) => {
-    let bytes = blocks.get(index);
-    if (bytes) {
-      blocks.delete(index);
-    } else {
-      try {
-        bytes = new Uint8Array(reader.readAsArrayBuffer(
-            file.slice(index * kBlockBytes, (index + 1) * kBlockBytes)));
-      } catch (unreadable) {  // the file gone or changed since it was chosen
-        run.unreadable = String((unreadable && unreadable.message) || unreadable);
-        throw new module.FS.ErrnoError(kEio);
-      }
-      if (blocks.size * kBlockBytes >= kCachedBytes) blocks.delete(blocks.keys().next().value);
-    }
+  const hold = (index, bytes) => {
+    blocks.delete(index);
+    if (blocks.size * kBlockBytes >= kCachedBytes) blocks.delete(blocks.keys().next().value);
     blocks.set(index, bytes);
     return bytes;
   };
+  // Reads blocks first to last in one call, and holds each.
+  const readBlocks = (first, last) => {
+    let bytes;
+    try {
+      bytes = new Uint8Array(reader.readAsArrayBuffer(
+          file.slice(first * kBlockBytes, (last + 1) * kBlockBytes)));
+    } catch (unreadable) {  // the file gone or changed since it was chosen
+      run.unreadable = String((unreadable && unreadable.message) || unreadable);
+      throw new module.FS.ErrnoError(kEio);
+    }
+    for (let index = first; index <= last; ++index) {
+      const from = Math.min((index - first) * kBlockBytes, bytes.length);
+      hold(index, bytes.subarray(from, Math.min(from + kBlockBytes, bytes.length)));
+    }
+  };
+  const block = (index) => {
+    const bytes = blocks.get(index);
+    if (bytes) return hold(index, bytes);
+    readBlocks(index, index);
+    return blocks.get(index);
+  };
   return (stream, buffer, offset, length, position) => {
     const end = Math.min(position + length, file.size);
+    if (end > position) {
+      const first = Math.floor(position / kBlockBytes), last = Math.floor((end - 1) / kBlockBytes);
+      let lacking = first;
+      while (lacking <= last && blocks.has(lacking)) ++lacking;
+      let lastLacking = last;
+      while (lastLacking > lacking && blocks.has(lastLacking)) --lastLacking;
+      if (lastLacking > lacking) readBlocks(lacking, lastLacking);
+    }
     let at = position;
     while (at < end) {
       const bytes = block(Math.floor(at / kBlockBytes));
