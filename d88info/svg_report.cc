@@ -5,6 +5,7 @@
 // disk's rows are written one at a time, since a hostile image's run to
 // megabytes.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,21 +23,67 @@ namespace {
 std::string Text(long long value) { return std::to_string(value); }
 
 // --- XML builders -----------------------------------------------------------------
+// A hostile image's map holds hundreds of thousands of the smallest, its
+// records' rectangles and attributes: those are put straight into the text
+// they belong to (Put...), rather than made apart and then copied in.
+
+void PutAttribute(std::string* out, const char* name, const std::string& value) {
+  *out += ' ';
+  *out += name;
+  *out += "=\"";
+  *out += XmlText(value);
+  *out += '"';
+}
+
+void PutNumber(std::string* out, const char* name, long long value) {
+  char digits[24];
+  const std::to_chars_result spelled = std::to_chars(digits, digits + sizeof digits, value);
+  *out += ' ';
+  *out += name;
+  *out += "=\"";
+  out->append(digits, static_cast<std::size_t>(spelled.ptr - digits));
+  *out += '"';
+}
+
+void PutRect(std::string* out, const MapBox& box, const std::string& cls = "") {
+  *out += "<rect";
+  if (!cls.empty()) PutAttribute(out, "class", cls);
+  PutNumber(out, "x", box.x);
+  PutNumber(out, "y", box.y);
+  PutNumber(out, "width", box.width);
+  PutNumber(out, "height", box.height);
+  *out += "/>";
+}
+
+void PutTitle(std::string* out, const std::string& words) {
+  *out += "<title>";
+  *out += XmlText(words);
+  *out += "</title>";
+}
 
 std::string Attribute(const char* name, const std::string& value) {
-  return std::string(" ") + name + "=\"" + XmlText(value) + "\"";
+  std::string out;
+  PutAttribute(&out, name, value);
+  return out;
 }
 
 std::string Number(const char* name, long long value) {
-  return std::string(" ") + name + "=\"" + Text(value) + "\"";
+  std::string out;
+  PutNumber(&out, name, value);
+  return out;
 }
 
 std::string RectAt(const MapBox& box, const std::string& cls = "") {
-  return "<rect" + (cls.empty() ? std::string() : Attribute("class", cls)) + Number("x", box.x) +
-         Number("y", box.y) + Number("width", box.width) + Number("height", box.height) + "/>";
+  std::string out;
+  PutRect(&out, box, cls);
+  return out;
 }
 
-std::string TitleOf(const std::string& words) { return "<title>" + XmlText(words) + "</title>"; }
+std::string TitleOf(const std::string& words) {
+  std::string out;
+  PutTitle(&out, words);
+  return out;
+}
 
 // A text element where the layout set it; a folded one is grouped with
 // its whole words as its hover title.
@@ -150,16 +197,14 @@ std::string TornEdge(const MapBox& box, const std::string& title) {
 }
 
 // The bands of a record's states over box, as wide as width.
-std::string Bands(const std::vector<RecordState>& states, const MapBox& box, int width) {
-  std::string out;
+void PutBands(std::string* out, const std::vector<RecordState>& states, const MapBox& box, int width) {
   const int count = static_cast<int>(states.size());
   for (int i = 0; i < count; ++i) {
     const int top = box.y + box.height * i / count;
     const int bottom = box.y + box.height * (i + 1) / count;
-    out += RectAt({box.x, top, width, bottom - top},
-                  std::string("band ") + PaintOf(states[static_cast<std::size_t>(i)]).cls);
+    PutRect(out, {box.x, top, width, bottom - top},
+            std::string("band ") + PaintOf(states[static_cast<std::size_t>(i)]).cls);
   }
-  return out;
 }
 
 // --- Tracks -----------------------------------------------------------------------
@@ -206,7 +251,8 @@ std::string RecordTitle(const MapSide& side, const MapBlock& block, long long in
   return title;
 }
 
-std::string RecordBlock(const MapSide& side, const MapBlock& block, const Language& language) {
+void PutRecordBlock(std::string* out, const MapSide& side, const MapBlock& block,
+                    const Language& language) {
   const SectorRecord& record = side.records[block.record];
   const PlanMark* mark =
       block.mark >= 0 ? &side.marks[static_cast<std::size_t>(block.mark)] : nullptr;
@@ -217,24 +263,27 @@ std::string RecordBlock(const MapSide& side, const MapBlock& block, const Langua
   for (RecordState state : states) classes += std::string(" ") + PaintOf(state).cls;
   if (endsHere) classes += " cut-short";
   if (mark != nullptr) classes += " planned";
-  std::string out = "<g" + Attribute("class", classes) + Number("data-r", record.r) +
-                    (mark != nullptr ? Attribute("data-file", mark->file) : "") + ">" +
-                    TitleOf(RecordTitle(side, block, inFile, language));
+  *out += "<g";
+  PutAttribute(out, "class", classes);
+  PutNumber(out, "data-r", record.r);
+  if (mark != nullptr) PutAttribute(out, "data-file", mark->file);
+  *out += '>';
+  PutTitle(out, RecordTitle(side, block, inFile, language));
   // What the file holds of the record is filled; the rest, past the end
   // of the file, is an empty outline after a torn edge.
   const int held = endsHere ? block.held : block.box.width;
-  out += Bands(states, block.box, held);
+  PutBands(out, states, block.box, held);
   if (held < block.box.width) {
-    out += RectAt({block.box.x + held, block.box.y, block.box.width - held, block.box.height},
-                  "not-in-file");
+    PutRect(out, {block.box.x + held, block.box.y, block.box.width - held, block.box.height},
+            "not-in-file");
   }
-  out += RectAt(block.box, "box");
+  PutRect(out, block.box, "box");
   if (endsHere) {
-    out += TornEdge({block.box.x + held, block.box.y, 0, block.box.height},
-                    FileEndsInRecordWords(record, inFile, language));
+    *out += TornEdge({block.box.x + held, block.box.y, 0, block.box.height},
+                     FileEndsInRecordWords(record, inFile, language));
   }
-  if (block.text) out += TextOf(block.words);
-  return out + "</g>";
+  if (block.text) *out += TextOf(block.words);
+  *out += "</g>";
 }
 
 const char* MarkerClass(PlanMarkKind kind) {
@@ -294,8 +343,11 @@ const char* SideClass(TrackKind kind) {
   return "track present";
 }
 
-std::string SideGroup(const MapSide& side, const Language& language) {
-  std::string out = "<g" + Attribute("class", SideClass(side.kind)) + Number("data-track", side.track);
+void PutSide(std::string* to, const MapSide& side, const Language& language) {
+  std::string& out = *to;
+  out += "<g";
+  PutAttribute(&out, "class", SideClass(side.kind));
+  PutNumber(&out, "data-track", side.track);
   if (side.kind == TrackKind::kPresent) {
     out += Number("data-records", static_cast<long long>(side.count));
   }
@@ -306,7 +358,7 @@ std::string SideGroup(const MapSide& side, const Language& language) {
   for (const MapBlock& block : side.blocks) {
     switch (block.kind) {
       case MapBlock::kRecord:
-        out += RecordBlock(side, block, language);
+        PutRecordBlock(&out, side, block, language);
         break;
       case MapBlock::kMarker:
         out += MarkerBlock(side, block, language);
@@ -330,7 +382,7 @@ std::string SideGroup(const MapSide& side, const Language& language) {
            Number("x2", side.note.Right()) + Number("y2", lineY) + "/>" + TextOf(side.noteWords) +
            "</g>";
   }
-  return out + "</g></g>";
+  out += "</g></g>";
 }
 
 std::string RowGroup(const MapRow& row, const Language& language) {
@@ -339,8 +391,10 @@ std::string RowGroup(const MapRow& row, const Language& language) {
            Number("data-last", row.last) + ">" + RectAt(row.box, "box") + TextOf(row.words) +
            "</g>\n";
   }
-  return "<g class=\"row\"" + Number("data-cylinder", row.first / 2) + ">" +
-         SideGroup(row.sides[0], language) + SideGroup(row.sides[1], language) + "</g>\n";
+  std::string out = "<g class=\"row\"" + Number("data-cylinder", row.first / 2) + ">";
+  PutSide(&out, row.sides[0], language);
+  PutSide(&out, row.sides[1], language);
+  return out + "</g>\n";
 }
 
 // --- Panels -----------------------------------------------------------------------
@@ -438,8 +492,11 @@ std::string Swatch(const MapLegendEntry& entry, const Language& language) {
   switch (entry.key) {
     case LegendKey::kState:
       return RectAt(s, std::string("band ") + PaintOf(entry.state).cls) + outline;
-    case LegendKey::kSeveralStates:
-      return Bands({RecordState::kDeleted, RecordState::kDataCrc}, s, s.width) + outline;
+    case LegendKey::kSeveralStates: {
+      std::string bands;
+      PutBands(&bands, {RecordState::kDeleted, RecordState::kDataCrc}, s, s.width);
+      return bands + outline;
+    }
     case LegendKey::kRead:
       return "<rect" + Number("x", s.x + 1) + Number("y", s.y + 1) + Number("width", s.width - 2) +
              Number("height", s.height - 2) + " fill=\"#E4E4E4\" stroke=\"#000\" stroke-width=\"2\"/>";
