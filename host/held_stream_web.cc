@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/seek_landing.h"
+
 namespace {
 
 struct Held {
@@ -56,16 +58,7 @@ ssize_t ReadHeld(void* cookie, char* to, std::size_t wanted) {
 
 int SeekHeld(void* cookie, off_t* offset, int whence) {
   Held* held = static_cast<Held*>(cookie);
-  std::int64_t base = 0;
-  const std::int64_t move = *offset;
-  if (whence == SEEK_CUR) base = held->position;
-  if (whence == SEEK_END) base = held->size;
-  // As a file's: before the start is refused, past the end is a position.
-  if (move < -base || (move > 0 && base > INT64_MAX - move)) {
-    errno = EINVAL;
-    return -1;
-  }
-  held->position = base + move;
+  if (!SeekLanding(held->position, held->size, *offset, whence, &held->position)) return -1;
   *offset = static_cast<off_t>(held->position);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/memory_stream.h"
+#include "host/seek_landing.h"
 
 namespace {
 
@@ -28,18 +29,13 @@ ssize_t ReadBytes(void* cookie, char* to, std::size_t wanted) {
 template <typename Offset>
 int SeekBytes(void* cookie, Offset* offset, int whence) {
   Bytes* bytes = static_cast<Bytes*>(cookie);
-  std::int64_t base = 0;
-  const std::int64_t move = *offset;
-  if (whence == SEEK_CUR) base = static_cast<std::int64_t>(bytes->position);
-  if (whence == SEEK_END) base = static_cast<std::int64_t>(bytes->size);
-  // A position before the start is refused, as a file's is; past the end
-  // is a position like any, up to what a file offset holds.
-  if (move < -base || (move > 0 && base > INT64_MAX - move)) {
-    errno = EINVAL;
+  std::int64_t landing = 0;
+  if (!SeekLanding(static_cast<std::int64_t>(bytes->position), static_cast<std::int64_t>(bytes->size),
+                   static_cast<std::int64_t>(*offset), whence, &landing)) {
     return -1;
   }
-  bytes->position = static_cast<std::size_t>(base + move);
-  *offset = static_cast<Offset>(bytes->position);
+  bytes->position = static_cast<std::size_t>(landing);
+  *offset = static_cast<Offset>(landing);
   return 0;
 }
 
