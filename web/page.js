@@ -72,7 +72,7 @@ function takeFiles(files) {
   for (const file of files) {
     const id = nextId++;
     batch.ids.push(id);
-    waiting.set(id, {file: file, started: performance.now(), batch: batch});
+    waiting.set(id, {file: file, started: performance.now(), batch: batch, language: currentLanguage()});
     worker.postMessage(request.answer(id, file, currentLanguage()));
     ++wave.total;
   }
@@ -129,27 +129,33 @@ const handlers = {
   clear: clearResult,
 };
 
-// The results of an answer's parts: an image's, or an archive's and then
-// its images'. Returns the results of the plain images among them.
-function takeParts(id, parts, file) {
+// The results of an answer's parts, their reports said in language: an
+// image's, or an archive's and then its images'. A result whose reports
+// are in another language than the page's now (it was switched meanwhile)
+// has them said again. Returns the results of the plain images among them.
+function takeParts(id, parts, file, language) {
   const first = parts[0];
   if (!first) return [];
+  const showImage = (result) => {
+    show(result);
+    if (result.wantsSaying()) handlers.resay(result);
+    return result;
+  };
   if (first.reports === null && first.words && first.words.en && first.words.en.members) {
     const archive = new ArchiveResult(keyOf(id, 0), first, {clear: clearResult});
     show(archive);
     const members = new Map();
     for (const part of parts.slice(1)) {
-      const member = new ImageResult(keyOf(id, part.part), id, part, file, {archive: first.name, ...handlers});
+      const member = new ImageResult(keyOf(id, part.part), id, part, file,
+                                     {archive: first.name, language: language, ...handlers});
       members.set(part.part, member);
       archive.members.push(member);
-      show(member);
+      showImage(member);
     }
     archive.listMembers(members);
     return [];
   }
-  const result = new ImageResult(keyOf(id, 0), id, first, file, {archive: null, ...handlers});
-  show(result);
-  return [result];
+  return [showImage(new ImageResult(keyOf(id, 0), id, first, file, {archive: null, language: language, ...handlers}))];
 }
 
 // The plain images of a batch that may be dumps of one disk: those of one
@@ -183,7 +189,7 @@ function offerMerges(batch) {
 function merge(group, offer) {
   const id = nextId++;
   const name = baseName(group[0].name) + '-merged.d88';
-  asked.set(id, {group: group, offer: offer, started: performance.now()});
+  asked.set(id, {group: group, offer: offer, started: performance.now(), language: currentLanguage()});
   worker.postMessage(request.merge(id, group.map((result) => result.file), name, currentLanguage()));
 }
 
@@ -196,7 +202,7 @@ function takeMerged(message, ask) {
     return;
   }
   const file = new File([message.image], message.name, {type: 'application/octet-stream'});
-  const [result] = takeParts(message.id, message.parts, file);
+  const [result] = takeParts(message.id, message.parts, file, ask.language);
   if (!result) return;
   const names = ask.group.map((dump) => dump.name);
   const from = element('div', {class: 'merged'});
@@ -222,7 +228,7 @@ const replies = {
     if (!job) return;
     waiting.delete(message.id);
     ++wave.done;
-    const images = takeParts(message.id, message.parts, job.file);
+    const images = takeParts(message.id, message.parts, job.file, job.language);
     const batch = job.batch;
     batch.results = (batch.results || []).concat(images);
     if (--batch.left === 0) offerMerges(batch);

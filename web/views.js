@@ -136,12 +136,13 @@ class Result {
 
 export class ImageResult extends Result {
   // id: the request it answers; part: the worker's part of an answer (see
-  // protocol.js); file: the File
-  // chosen (or the Blob of a merge), to read again; archive: the name of
-  // the archive it is a member of, or null; cutDisk(result, disk) asks the
-  // worker to cut from another disk; resay(result) to say its listing and
-  // map again in the page's language; clear(result) takes it off the page.
-  constructor(key, id, part, file, {archive, cutDisk, resay, clear}) {
+  // protocol.js); file: the File chosen (or the Blob of a merge), to read
+  // again; archive: the name of the archive it is a member of, or null;
+  // language: the language its reports were asked in; cutDisk(result, disk)
+  // asks the worker to cut from another disk; resay(result) to say its
+  // listing and map again in the page's language; clear(result) takes it
+  // off the page.
+  constructor(key, id, part, file, {archive, language: saidIn, cutDisk, resay, clear}) {
     super(key, part.name, clear);
     this.id = id;
     this.part = part.part;
@@ -151,7 +152,7 @@ export class ImageResult extends Result {
     this.archive = archive;
     this.resay = resay;
     this.stopDrawing = null;
-    this.reportLanguage = language;
+    this.reportLanguage = saidIn;
     this.askedLanguage = null;
     this.reports = part.reports;
     this.build(part, cutDisk);
@@ -332,7 +333,10 @@ export class ImageResult extends Result {
       this.drawInto(svg.blob, null);
       return figure;
     }
-    const note = sayPhrase(element('p', {class: 'large-map'}), 'mapLarge', {size: megabytes(svg.blob.size)});
+    // The note's words are said again in each language, its button kept
+    // beside them.
+    const note = element('p', {class: 'large-map'},
+                         sayPhrase(element('span'), 'mapLarge', {size: megabytes(svg.blob.size)}));
     const button = sayPhrase(element('button', {type: 'button'}), 'drawMap');
     button.addEventListener('click', () => {
       const drawing = sayPhrase(element('p', {class: 'drawing-map'}), 'drawingMap');
@@ -414,7 +418,8 @@ export class ImageResult extends Result {
       this.map.blob = said.svg.blob;
       const link = this.map.figure.querySelector('figcaption a');
       this.replaceDownload({link: link}, said.svg.blob);
-      if (this.map.box && (this.map.drawn || this.map.blob.size <= kLargeMap)) {
+      // A map drawn, or being drawn, is drawn again in the new words.
+      if (this.map.box) {
         const note = sayPhrase(element('p', {class: 'drawing-map'}), 'sayingMap');
         this.map.frame.after(note);
         this.drawInto(said.svg.blob, note);

@@ -93,6 +93,15 @@ return pre.dataset.filled === 'true' ? [pre.textContent] : null;
 
 SHOWN = IN_SECTION + SHOWN_REST
 
+# Whether the listing of the newest result, opened, starts with arguments[0].
+NEWEST_LISTING_STARTS = """
+const sections = document.querySelectorAll('section.image');
+const details = sections[sections.length - 1].querySelector('details.listing');
+if (!details.open) details.querySelector('summary').click();
+const pre = details.querySelector('pre');
+return pre.dataset.filled === 'true' && pre.textContent.startsWith(arguments[0]);
+"""
+
 PLANNED_FILES = ("PROG", "DATA", "MUS00", "MUS01", "MUS02", "MUS03")
 
 # Every element of an SVG tree in document order, its name, namespace,
@@ -246,9 +255,9 @@ class PageTest(unittest.TestCase):
     def drawn_map(self, name):
         web_support.wait_for(self.driver, DRAWN_MAP, name, timeout=60, what="the map of " + name)
 
-    def check_map(self, name):
+    def check_map(self, name, language=None):
         """The map in the page is the native d88info's, drawn whole."""
-        svg = self.native_report(name, "--svg").decode("utf-8")
+        svg = self.native_report(name, "--svg", language=language).decode("utf-8")
         # Parsed here without its style, which the page's policy would refuse.
         styles = re.findall(r"<style>.*?</style>", svg, re.DOTALL)
         unstyled = re.sub(r"<style>.*?</style>", "", svg, flags=re.DOTALL)
@@ -261,9 +270,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(same["sheets"], len(styles) + 1, "the map's style sheets")
         self.assertGreater(same["rules"], 10)
 
-    def native_report(self, name, *options):
+    def native_report(self, name, *options, language=None):
+        environment = dict(os.environ, LC_ALL="ja_JP.UTF-8", LANGUAGE="ja") if language == "ja" else None
         run = web_support.run_in_copy([ARGS.d88info] + list(options) + ["--"],
-                                      os.path.join(self.images, name), name)
+                                      os.path.join(self.images, name), name, environment=environment)
         self.assertEqual(run.exit_code, 0, run.err)
         return run.out
 
@@ -367,10 +377,33 @@ class PageTest(unittest.TestCase):
         if not self.driver.execute_script(SECTION, HOSTILE):
             self.choose([os.path.join(self.images, HOSTILE)])
             web_support.wait_for(self.driver, SECTION, HOSTILE, timeout=30, what="the hostile image")
-        # Its map is megabytes: drawn only when asked for, then a piece at a time.
+        # Its map is megabytes: drawn only when asked for, then a piece at a time. The button
+        # that asks for it stays through a change of language, and a change while it is drawn
+        # has it drawn again in the new words.
+        for code in ("ja", "en"):
+            self.driver.find_element("css selector", 'button[data-language="%s"]' % code).click()
         self.driver.execute_script(IN_SECTION + "section.querySelector('figure.map button').click();",
                                    HOSTILE)
+        self.driver.find_element("css selector", 'button[data-language="ja"]').click()
+        try:
+            self.check_map(HOSTILE, language="ja")
+        finally:
+            self.driver.find_element("css selector", 'button[data-language="en"]').click()
         self.check_map(HOSTILE)
+
+    def test_an_answer_that_comes_after_the_language_changed_is_said_in_the_new_one(self):
+        before = self.driver.execute_script("return document.querySelectorAll('section.image').length")
+        self.choose([os.path.join(self.images, HOSTILE)])
+        self.driver.find_element("css selector", 'button[data-language="ja"]').click()
+        try:
+            web_support.wait_for(self.driver, "return document.querySelectorAll('section.image').length > %d"
+                                 % before, timeout=30, what="the hostile image's answer")
+            web_support.wait_for(self.driver, NEWEST_LISTING_STARTS, "イメージ ", timeout=30,
+                                 what="its listing in Japanese")
+        finally:
+            self.driver.find_element("css selector", 'button[data-language="en"]').click()
+        web_support.wait_for(self.driver, NEWEST_LISTING_STARTS, "Image ", timeout=30,
+                             what="its listing in English again")
 
     def test_every_digest_is_shown_where_the_page_has_no_web_crypto(self):
         if ARGS.form != "split":

@@ -30,15 +30,16 @@ class Run:
         self.files = files
 
 
-def run_in_copy(command, image, name, *arguments):
+def run_in_copy(command, image, name, *arguments, environment=None):
     """Runs command with arguments then name, in a scratch directory that holds
     a copy of image under name (a path within it, for a member unpacked), as
-    the page's worker runs d88cut and d88info; the files are those it left."""
+    the page's worker runs d88cut and d88info; the files are those it left.
+    environment: the command's, when not this process's."""
     with tempfile.TemporaryDirectory() as scratch:
         os.makedirs(os.path.dirname(os.path.join(scratch, name)), exist_ok=True)
         shutil.copyfile(image, os.path.join(scratch, name))
         done = subprocess.run(list(command) + list(arguments) + [name], cwd=scratch,
-                              capture_output=True, timeout=60)
+                              capture_output=True, timeout=60, env=environment)
         files = {}
         for entry in sorted(os.listdir(scratch)):
             path = os.path.join(scratch, entry)
