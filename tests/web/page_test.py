@@ -145,6 +145,11 @@ return {
 };
 """
 
+# The same, but null until the map drawn is the SVG text: for a map drawn
+# again in other words, which stands whole in the old ones meanwhile.
+SAME_MAP_AT_LAST = ("const same = (() => {" + SAME_MAP + "})();\n"
+                    "return same && same.differs === null ? same : null;")
+
 # Every object URL the page makes and every one it revokes, noted from
 # outside it (put into each document before the page's own script runs).
 URL_TAPS = """
@@ -255,14 +260,15 @@ class PageTest(unittest.TestCase):
     def drawn_map(self, name):
         web_support.wait_for(self.driver, DRAWN_MAP, name, timeout=60, what="the map of " + name)
 
-    def check_map(self, name, language=None):
-        """The map in the page is the native d88info's, drawn whole."""
+    def check_map(self, name, language=None, again=False):
+        """The map in the page is the native d88info's (in language), drawn whole; again: drawn
+        anew in other words, so that the map in the old ones may stand whole meanwhile."""
         svg = self.native_report(name, "--svg", language=language).decode("utf-8")
         # Parsed here without its style, which the page's policy would refuse.
         styles = re.findall(r"<style>.*?</style>", svg, re.DOTALL)
         unstyled = re.sub(r"<style>.*?</style>", "", svg, flags=re.DOTALL)
-        same = web_support.wait_for(self.driver, SAME_MAP, name, unstyled, timeout=120,
-                                    what="the map of " + name)
+        same = web_support.wait_for(self.driver, SAME_MAP_AT_LAST if again else SAME_MAP, name, unstyled,
+                                    timeout=120, what="the map of " + name)
         self.assertTrue(same["parsedWell"])
         self.assertIsNone(same["differs"], "the first line of the maps' outlines that differs")
         self.assertGreater(same["lines"], 100)
@@ -386,10 +392,10 @@ class PageTest(unittest.TestCase):
                                    HOSTILE)
         self.driver.find_element("css selector", 'button[data-language="ja"]').click()
         try:
-            self.check_map(HOSTILE, language="ja")
+            self.check_map(HOSTILE, language="ja", again=True)
         finally:
             self.driver.find_element("css selector", 'button[data-language="en"]').click()
-        self.check_map(HOSTILE)
+        self.check_map(HOSTILE, again=True)
 
     def test_an_answer_that_comes_after_the_language_changed_is_said_in_the_new_one(self):
         before = self.driver.execute_script("return document.querySelectorAll('section.image').length")
