@@ -5,7 +5,7 @@
 #
 #   resources_test.sh WINDRES VERSION DIR
 #
-# DIR holds d88cut.exe, d88info.exe and d88merge.exe; VERSION is the project's (1.4.0, say).
+# DIR holds d88cut.exe, d88info.exe and d88merge.exe; VERSION is the project's (1.4.1, say).
 set -euo pipefail
 windres=$1
 version=$2
