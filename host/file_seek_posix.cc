@@ -22,4 +22,3 @@ SeekResult SeekFile(std::FILE* file, std::int64_t position) {
 SeekResult SeekForward(std::FILE* file, std::int64_t distance) {
   return Seek(file, distance, SEEK_CUR);
 }
-

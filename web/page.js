@@ -155,7 +155,8 @@ function takeParts(id, parts, file, language) {
     archive.listMembers(members);
     return [];
   }
-  return [showImage(new ImageResult(keyOf(id, 0), id, first, file, {archive: null, language: language, ...handlers}))];
+  const result = new ImageResult(keyOf(id, 0), id, first, file, {archive: null, language: language, ...handlers});
+  return [showImage(result)];
 }
 
 // The plain images of a batch that may be dumps of one disk: those of one
